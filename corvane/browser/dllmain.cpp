@@ -1,0 +1,12 @@
+// Corvane's entry point: records the module instance.
+#include <windows.h>
+
+static HINSTANCE moduleInstance;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+    (void)reserved;
+    if (reason == DLL_PROCESS_ATTACH)
+        moduleInstance = instance;
+    return TRUE;
+}

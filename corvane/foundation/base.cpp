@@ -1,0 +1,61 @@
+// base: flags, validation and the zero-filling class allocation.
+#include <windows.h>
+
+#include "foundation/base.h"
+
+base::base() : initialisedFlag(0), terminatedFlag(0) {}
+
+base::base(const base& other)
+    : initialisedFlag(other.initialisedFlag), terminatedFlag(other.terminatedFlag) {}
+
+base& base::operator=(const base& other)
+{
+    initialisedFlag = other.initialisedFlag;
+    terminatedFlag = other.terminatedFlag;
+    return *this;
+}
+
+base::~base() {}
+
+int base::Initialize()
+{
+    terminatedFlag = 0;
+    initialisedFlag = 1;
+    return 1;
+}
+
+int base::Terminate()
+{
+    terminatedFlag = 1;
+    return 1;
+}
+
+int base::Validate() const
+{
+    if (initialisedFlag)
+        return 1;
+    Message(const_cast<char*>("base Validation failure"));
+    return 0;
+}
+
+int base::IsInitialized()
+{
+    return initialisedFlag && !terminatedFlag;
+}
+
+void* base::operator new(unsigned int size) noexcept
+{
+    void* block = GlobalAlloc(GMEM_FIXED, size ? size : 1);
+    if (!block) {
+        Message(const_cast<char*>("base::new failed\n"));
+        return nullptr;
+    }
+    ZeroMemory(block, size);
+    return block;
+}
+
+void base::operator delete(void* block)
+{
+    if (block)
+        GlobalFree(block);
+}

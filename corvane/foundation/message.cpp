@@ -1,0 +1,7 @@
+// Message: the diagnostic sink. It has no effect by design.
+#include "foundation/base.h"
+
+void Message(char* format, ...)
+{
+    (void)format;
+}

@@ -1,0 +1,127 @@
+// base: the state table, copies, zero-filled allocation and virtual dispatch.
+#include <windows.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "foundation/base.h"
+
+namespace {
+
+struct Probe : base {
+    int Poke() { return Validate(); }
+};
+
+// A derived class with fields: every byte must be zero before its constructor runs.
+struct Fields : base {
+    char text[300];
+    int numbers[17];
+    double real;
+};
+
+struct Refusing : base {
+    int Validate() const override { return 0; }
+};
+
+}  // namespace
+
+TEST(Base, StateTable)
+{
+    struct Case { const char* name; int (*drive)(base&); int validate; int initialized; } cases[] = {
+        {"constructed", [](base&) { return 0; }, 0, 0},
+        {"initialised", [](base& b) { return b.Initialize(); }, 1, 1},
+        {"terminated", [](base& b) { b.Initialize(); return b.Terminate(); }, 1, 0},
+        {"terminated then initialised", [](base& b) { b.Initialize(); b.Terminate(); return b.Initialize(); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe p;
+        c.drive(p);
+        EXPECT_EQ(c.validate, p.Validate());
+        EXPECT_EQ(c.initialized, p.IsInitialized());
+    }
+}
+
+TEST(Base, InitializeAndTerminateReturnOne)
+{
+    Probe p;
+    EXPECT_EQ(1, p.Initialize());
+    EXPECT_EQ(1, p.Terminate());
+    EXPECT_EQ(1, p.Validate());  // a terminated object still validates
+}
+
+TEST(Base, CopyAndAssignCarryBothFlags)
+{
+    Probe initialised;
+    initialised.Initialize();
+    Probe constructed;
+
+    Probe copyOfInitialised(initialised);
+    Probe copyOfConstructed(constructed);
+    EXPECT_EQ(1, copyOfInitialised.IsInitialized());
+    EXPECT_EQ(0, copyOfConstructed.IsInitialized());
+    EXPECT_EQ(0, copyOfConstructed.Validate());
+
+    Probe terminated;
+    terminated.Initialize();
+    terminated.Terminate();
+    Probe assigned;
+    assigned.Initialize();
+    Probe& result = (assigned = terminated);
+    EXPECT_EQ(&assigned, &result);
+    EXPECT_EQ(0, assigned.IsInitialized());
+    EXPECT_EQ(1, assigned.Validate());
+}
+
+TEST(Base, OperatorNewGivesZeroedMemory)
+{
+    for (unsigned size : {1u, 7u, 64u, 4096u, 100000u}) {
+        SCOPED_TRACE(size);
+        // Dirty the allocator first so that zeroes are not an accident of fresh pages.
+        void* dirty = base::operator new(size);
+        ASSERT_NE(nullptr, dirty);
+        memset(dirty, 0xCD, size);
+        base::operator delete(dirty);
+
+        unsigned char* block = static_cast<unsigned char*>(base::operator new(size));
+        ASSERT_NE(nullptr, block);
+        for (unsigned i = 0; i < size; ++i)
+            ASSERT_EQ(0, block[i]) << "byte " << i;
+        base::operator delete(block);
+    }
+}
+
+TEST(Base, DerivedObjectFieldsStartZero)
+{
+    Fields* f = new Fields;
+    ASSERT_NE(nullptr, f);
+    for (char c : f->text)
+        ASSERT_EQ(0, c);
+    for (int n : f->numbers)
+        ASSERT_EQ(0, n);
+    EXPECT_EQ(0.0, f->real);
+    EXPECT_EQ(0, f->IsInitialized());
+    delete f;
+}
+
+TEST(Base, HugeAllocationReturnsNull)
+{
+    EXPECT_EQ(nullptr, base::operator new(0xFFFFFFF0u));
+}
+
+TEST(Base, ValidateReachedThroughVirtualTable)
+{
+    Refusing r;
+    r.Initialize();
+    base& asBase = r;
+    EXPECT_EQ(0, asBase.Validate());
+    EXPECT_EQ(1, asBase.IsInitialized());  // not virtual: flags only
+}
+
+TEST(Base, MessageHasNoEffect)
+{
+    Message(const_cast<char*>("%s %d %f\n"), "x", 1, 2.0);
+    Message(const_cast<char*>("no arguments"));
+    SUCCEED();
+}
