@@ -1,0 +1,44 @@
+// Fixtures through the real builder, as outside users make them.
+#include <windows.h>
+
+#include <vector>
+
+#include "support/fixture.h"
+#include "support/process.h"
+#include "support/scratch.h"
+
+namespace support {
+
+bool BuildDatabase(const std::string& out, const std::string& json, std::string* message)
+{
+    std::string input = out + ".json";
+    if (!WriteBytes(input, json)) {
+        if (message)
+            *message = "cannot write " + input;
+        return false;
+    }
+    std::string tool = ExeDir() + "\\tambymkdb.exe";
+    ProgramResult run = RunProgram(Quote(tool) + " " + Quote(out) + " " + Quote(input));
+    if (message)
+        *message = run.out + run.err;
+    DeleteFileA(input.c_str());
+    return run.started && !run.timedOut && run.exitCode == 0;
+}
+
+static std::string Convert(const std::string& text, UINT from, UINT to)
+{
+    if (text.empty())
+        return text;
+    int wide = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::vector<wchar_t> buffer(wide);
+    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), buffer.data(), wide);
+    int bytes = WideCharToMultiByte(to, 0, buffer.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string result(bytes, '\0');
+    WideCharToMultiByte(to, 0, buffer.data(), wide, &result[0], bytes, nullptr, nullptr);
+    return result;
+}
+
+std::string Utf8ToAnsi(const std::string& utf8) { return Convert(utf8, CP_UTF8, CP_ACP); }
+std::string AnsiToUtf8(const std::string& ansi) { return Convert(ansi, CP_ACP, CP_UTF8); }
+
+}  // namespace support

@@ -1,0 +1,24 @@
+// Runs a program from a test and collects what it printed.
+#ifndef TESTS_SUPPORT_PROCESS_H
+#define TESTS_SUPPORT_PROCESS_H
+
+#include <string>
+
+namespace support {
+
+struct ProgramResult {
+    bool started = false;
+    bool timedOut = false;
+    unsigned long exitCode = 0;
+    std::string out;  // standard output, raw bytes
+    std::string err;  // standard error, raw bytes
+};
+
+// commandLine as CreateProcessA takes it (quote arguments yourself; see Quote).
+ProgramResult RunProgram(const std::string& commandLine, unsigned long timeoutMs = 60000,
+                         const std::string& input = std::string());
+std::string Quote(const std::string& argument);
+
+}  // namespace support
+
+#endif
