@@ -1,0 +1,31 @@
+// threaddata: the stop handshake objects that a browse object shares with a worker
+// thread (two auto-reset events, two semaphores) and the owning browse object.
+#ifndef CORVANE_THREADDATA_H
+#define CORVANE_THREADDATA_H
+
+#include "foundation/base.h"
+
+class listview;
+
+class CORVANE_API threaddata : public base {
+public:
+    threaddata();
+    virtual ~threaddata();
+    int Validate() const override;
+
+    int threaddataInitialize(listview* owner);
+    int threaddataTerminate();
+    void* threaddataGetTerminate();
+    void* threaddataGetIsTerminated();
+    void* threaddataGetDivisionShow();
+    void* threaddataGetDivisionHide();
+
+protected:
+    listview* owner;
+    void* terminateEvent;     // set by the owner: stop
+    void* isTerminatedEvent;  // set by the worker: stopped
+    void* divisionShow;
+    void* divisionHide;
+};
+
+#endif
