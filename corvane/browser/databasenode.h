@@ -1,0 +1,37 @@
+// databasenode: one database icon of a workspace page, with its path, title, server,
+// file and an owned icon.
+#ifndef CORVANE_DATABASENODE_H
+#define CORVANE_DATABASENODE_H
+
+#include "browser/desktopnode.h"
+#include "browser/nodetext.h"
+
+class databasenode : public desktopnode {
+public:
+    databasenode();
+    ~databasenode() override;
+
+    int IsKindOf(int kind) override;
+    int SetPath(const char* text) override;
+    char* GetPath() override;
+    int SetTitle(const char* text) override;
+    char* GetTitle() override;
+    int SetServer(const char* text) override;
+    char* GetServer() override;
+    void SetIcon(HICON handle) override;
+    HICON GetIcon() override;
+    int SetFile(const char* text) override;
+    char* GetFile() override;
+
+private:
+    databasenode(const databasenode&) = delete;
+    databasenode& operator=(const databasenode&) = delete;
+
+    char path[PATH_BUFFER_SIZE];
+    char title[PATH_BUFFER_SIZE];
+    char server[PATH_BUFFER_SIZE];
+    HICON icon;
+    char file[PATH_BUFFER_SIZE];
+};
+
+#endif
