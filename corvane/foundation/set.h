@@ -54,7 +54,14 @@ protected:
     mutable CRITICAL_SECTION lock;
 
 private:
+    struct NameRecord;
     unsigned char* Slot(unsigned long slot) const { return slotBlock + slot * (entrySize + SET_FLAGS_SIZE); }
+    unsigned short SlotFlags(unsigned long slot) const;
+    int OpenIterator();
+    void CloseIterator();
+    int FindRecord(const char* name, unsigned long slot, NameRecord* found, int take);
+    void DropNameOf(unsigned long slot);
+    void RenumberNames();
 };
 
 class CORVANE_API iterator : public base {
