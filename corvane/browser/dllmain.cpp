@@ -1,19 +1,26 @@
-// Corvane's entry point: records the module instance.
+// Corvane's entry point: the module instance, OLE and the process's service resource.
 #include <windows.h>
 
 #include "browser/ldlist.h"
 
-static HINSTANCE moduleInstance;
-
-void* ldlistGetInstance()
-{
-    return moduleInstance;
-}
-
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     (void)reserved;
-    if (reason == DLL_PROCESS_ATTACH)
-        moduleInstance = instance;
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        ldlistRecordInstance(instance);
+        ldlistInitialize();
+        break;
+    case DLL_PROCESS_DETACH:
+        // A load whose OLE start failed set up nothing to tear down. Otherwise OLE is
+        // ended exactly once, however many references callers still hold.
+        if (ldlistReferences() > 0) {
+            ldlistSetReferences(1);
+            ldlistTerminate();
+        }
+        break;
+    default:
+        break;
+    }
     return TRUE;
 }

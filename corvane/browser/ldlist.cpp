@@ -1,0 +1,70 @@
+// The module instance and the OLE reference count, both process-wide.
+#include <windows.h>
+#include <ole2.h>
+
+#include "browser/ldlist.h"
+
+namespace {
+
+// The OLE build this library was made for: major exactly, minor at least.
+const WORD kOleMajor = 23;
+const WORD kOleMinorAtLeast = 639;
+
+// S_FALSE from OleInitialize means the thread had OLE already: that initialisation
+// holds one reference of its own, so the count starts at 2.
+const int kReferencesWhenAlreadyInitialised = 2;
+
+HINSTANCE moduleInstance;
+int oleReferences;
+
+}  // namespace
+
+void ldlistRecordInstance(void* instance)
+{
+    moduleInstance = static_cast<HINSTANCE>(instance);
+}
+
+int ldlistReferences()
+{
+    return oleReferences;
+}
+
+void ldlistSetReferences(int count)
+{
+    oleReferences = count;
+}
+
+void* ldlistGetInstance()
+{
+    return moduleInstance;
+}
+
+int ldlistInitialize()
+{
+    if (oleReferences > 0) {
+        ++oleReferences;
+        return 1;
+    }
+    DWORD version = CoBuildVersion();
+    if (HIWORD(version) != kOleMajor || LOWORD(version) < kOleMinorAtLeast)
+        return 0;
+    HRESULT result = OleInitialize(nullptr);
+    if (result == S_OK) {
+        oleReferences = 1;
+        return 1;
+    }
+    if (result == S_FALSE) {
+        oleReferences = kReferencesWhenAlreadyInitialised;
+        return 1;
+    }
+    return 0;
+}
+
+int ldlistTerminate()
+{
+    if (oleReferences == 1)
+        OleUninitialize();
+    if (oleReferences > 0)
+        --oleReferences;
+    return 1;
+}
