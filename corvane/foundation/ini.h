@@ -29,6 +29,10 @@ protected:
     int readOnly;
     char* keyList;    // GlobalAlloc block: NUL-terminated keys, ended by an empty one
     char* keyCursor;  // next key to hand out
+
+private:
+    void ReleaseKeys();
+    int HandOutKey(char* key);
 };
 
 #endif

@@ -26,6 +26,9 @@ protected:
     void* isTerminatedEvent;  // set by the worker: stopped
     void* divisionShow;
     void* divisionHide;
+
+private:
+    void CloseHandles();
 };
 
 #endif
