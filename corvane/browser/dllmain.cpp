@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "browser/ldlist.h"
+#include "foundation/services.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
@@ -10,12 +11,14 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     case DLL_PROCESS_ATTACH:
         ldlistRecordInstance(instance);
         ldlistInitialize();
+        servicesServicesResInitialize(nullptr);
         break;
     case DLL_PROCESS_DETACH:
         // A load whose OLE start failed set up nothing to tear down. Otherwise OLE is
         // ended exactly once, however many references callers still hold.
         if (ldlistReferences() > 0) {
             ldlistSetReferences(1);
+            servicesServicesResTerminate();
             ldlistTerminate();
         }
         break;
