@@ -1,0 +1,31 @@
+// Cell texts made from the client's values: titles, numbers, times, texts and text
+// lists, and the cells of one entry (ConvertEntryValues).
+#ifndef TESSIK_CELLCONVERT_H
+#define TESSIK_CELLCONVERT_H
+
+#include <windows.h>
+
+#include "bytereader.h"
+#include "tessik_limits.h"
+
+// Where one cell text is made; at least TESSIK_CELL_BUFFER_SIZE bytes.
+struct CellBuffer {
+    char* text;
+    DWORD size;
+};
+
+extern const char defaultCell[TESSIK_DEFAULT_CELL_SIZE];
+
+// "'" and the text in the client's character set translated to ANSI; out holds at
+// least size + 2 bytes. Gives the cell's length.
+DWORD MakeTextCell(const BYTE* text, WORD size, char* out);
+
+// A new block holding length bytes of text and a NUL; null when memory is exhausted.
+char* CopyCell(const char* text, DWORD length);
+
+// The cells of one entry's summary value table, stored with StoreCell. Takes the
+// table from entries; false on a table that does not fit or a value that cannot be
+// converted.
+bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer);
+
+#endif

@@ -1,0 +1,12 @@
+// Reading a view's "$ViewFormat" design: the column records, their variable data,
+// the classes of the columns and the title cells of the output columns.
+#ifndef TESSIK_DESIGNREADER_H
+#define TESSIK_DESIGNREADER_H
+
+#include "client/tambyapi.h"
+
+// Fills the state's column counts, column flags and titles from the view's design
+// note; a Tessik result code.
+int ReadViewDesign(DBHANDLE db, NOTEID view);
+
+#endif

@@ -1,0 +1,101 @@
+// GetViewEntry's steps. An entry in a read buffer: 4 bytes not used, WORD indent
+// level, then its summary value table, whose total length leads to the next entry.
+#include "entryreader.h"
+
+#include "cellconvert.h"
+#include "cellstore.h"
+#include "clientguard.h"
+#include "globalblock.h"
+#include "importstate.h"
+#include "longcell.h"
+#include "viewaccess.h"
+
+namespace {
+
+bool StoreTitleRow()
+{
+    const ViewImportState& s = importState;
+    for (WORD i = 0; i < s.designColumnCount; ++i) {
+        if (!StoreCell(s.titles ? s.titles[i] : nullptr))
+            return false;
+    }
+    return true;
+}
+
+// The cells of the returned entries of one read buffer.
+bool ConvertEntries(ClientMemory* buffer, DWORD returned, CellBuffer* cells)
+{
+    const void* bytes = buffer->Lock();
+    if (!bytes)
+        return false;
+    ByteReader entries(bytes, LockedBlockSize(bytes));
+    for (DWORD i = 0; i < returned; ++i) {
+        WORD level;
+        if (!entries.Skip(TESSIK_ENTRY_OFFSET_INDENT) || !entries.ReadWord(&level) ||
+            !ConvertEntryValues(&entries, level == 0, cells))
+            return false;
+    }
+    return true;
+}
+
+int ReadEntries()
+{
+    const ViewImportState& s = importState;
+    BlockGuard scratch(AllocateBlock(TESSIK_CELL_BUFFER_SIZE));
+    if (!scratch.Get())
+        return TESSIK_FAILED;
+    CellBuffer cells = {static_cast<char*>(scratch.Get()), TESSIK_CELL_BUFFER_SIZE};
+
+    ClientSession client;
+    if (!client.Start())
+        return TESSIK_FAILED;
+    OpenDatabase db;
+    if (db.Open(s.databasePath) != TAMBY_OK)
+        return TESSIK_CANNOT_OPEN;
+    NOTEID id;
+    if (!FindView(db.Get(), s.lookupViewName, &id))
+        return TESSIK_NO_VIEW;
+    OpenIndex index;
+    if (index.Open(db.Get(), id) != TAMBY_OK)
+        return TESSIK_FAILED;
+    TAMBY_POSITION position;
+    StartPosition(&position);
+    TBXIndexUpdate(index.Get());
+    for (;;) {
+        ClientMemory buffer;
+        DWORD returned;
+        WORD signal;
+        if (ReadNextEntries(index.Get(), &position, TESSIK_ENTRY_READ_MASK, &buffer, &returned, &signal) != TAMBY_OK ||
+            !buffer.Get())
+            return TESSIK_FAILED;
+        if (!ConvertEntries(&buffer, returned, &cells))
+            return TESSIK_FAILED;
+        buffer.Free();
+        if (!(signal & TAMBY_SIGNAL_MORE))
+            break;
+    }
+    return TESSIK_OK;
+}
+
+}  // namespace
+
+int BuildCellTable(ViewCellTable** table)
+{
+    ViewImportState& s = importState;
+    // Only once after each MakeRangeFromView that returned 0: anything else would
+    // work on buffers already released.
+    if (!table || !s.analysed)
+        return TESSIK_FAILED;
+    s.analysed = 0;
+    int result = TESSIK_OK;
+    if (!MakeCellTable() || !StoreTitleRow())
+        result = TESSIK_FAILED;
+    if (result == TESSIK_OK)
+        result = ReadEntries();  // the client is terminated when it returns
+    if (result == TESSIK_OK && s.logHeaderWritten)
+        ShowLongCellWarning();
+    ReleaseWorkingBuffers();
+    if (result == TESSIK_OK)
+        *table = reinterpret_cast<ViewCellTable*>(s.cellTable);
+    return result;
+}

@@ -1,0 +1,52 @@
+// Tessik's own memory: fixed, zero-filled global-memory blocks, and a guard that frees
+// one unless it is handed on.
+#ifndef TESSIK_GLOBALBLOCK_H
+#define TESSIK_GLOBALBLOCK_H
+
+#include <windows.h>
+
+// A zero-filled fixed block of size bytes (at least one), null when there is none.
+inline void* AllocateBlock(DWORD size)
+{
+    return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size ? size : 1);
+}
+
+inline void FreeBlock(void* block)
+{
+    if (block)
+        GlobalFree(block);
+}
+
+// Frees *slot and clears it.
+template <typename T>
+inline void FreeAndClear(T** slot)
+{
+    FreeBlock(*slot);
+    *slot = nullptr;
+}
+
+class BlockGuard {
+public:
+    explicit BlockGuard(void* block = nullptr) : block_(block) {}
+    ~BlockGuard() { FreeBlock(block_); }
+    void* Get() const { return block_; }
+    void Reset(void* block)
+    {
+        FreeBlock(block_);
+        block_ = block;
+    }
+    // Hands the block on; the guard no longer frees it.
+    void* Release()
+    {
+        void* block = block_;
+        block_ = nullptr;
+        return block;
+    }
+
+private:
+    BlockGuard(const BlockGuard&) = delete;
+    BlockGuard& operator=(const BlockGuard&) = delete;
+    void* block_;
+};
+
+#endif

@@ -1,0 +1,39 @@
+// ViewImportState: the one module-wide state of an import, from MakeRangeFromView
+// through GetViewEntry to TermTessik, and the operations that clear and release it.
+#ifndef TESSIK_IMPORTSTATE_H
+#define TESSIK_IMPORTSTATE_H
+
+#include <windows.h>
+
+#include "tessik_limits.h"
+
+struct ViewImportState {
+    char databasePath[TESSIK_NAME_SIZE];    // in the client's character set
+    char hostViewName[TESSIK_NAME_SIZE];    // as the host gave it
+    char lookupViewName[TESSIK_NAME_SIZE];  // client character set, trailing blanks removed
+    WORD designColumnCount;
+    DWORD summaryColumnCount;
+    DWORD columnCount;
+    DWORD rowCount;                         // entries + 1 title row
+    char** titles;                          // designColumnCount entries, null but for output columns
+    DWORD* columnFlags;                     // summaryColumnCount used: output or passed over
+    BYTE* savedValues;                      // copy of the latest top-level summary value table
+    DWORD* savedOffsets;                    // offset of each saved value in savedValues, for lookup by index
+    DWORD storedCells;
+    BYTE* cellTable;                        // the ViewCellTable being built or handed out
+    DWORD cellSlots;                        // its slot count, kept here: the host may write the header
+    DWORD logHeaderWritten;
+    char logPath[TESSIK_LOG_PATH_SIZE];
+    DWORD analysed;                         // 1 from a successful MakeRangeFromView until GetViewEntry
+};
+
+extern ViewImportState importState;
+
+// Clears the texts, counts and flags and nulls every pointer; the log path stays.
+void ResetImportState();
+// Frees the title cells, the title array, the column flags and the saved values.
+void ReleaseWorkingBuffers();
+// Frees every cell of the table, then the table.
+void ReleaseCellTable();
+
+#endif

@@ -1,0 +1,147 @@
+// MakeRangeFromView's steps: names into the state, the view found, its design read,
+// its entries counted; the limits are tested once the client is terminated.
+#include "rangeanalysis.h"
+
+#include <cstring>
+
+#include "clientguard.h"
+#include "designreader.h"
+#include "importstate.h"
+#include "tessik.h"
+#include "textwalk.h"
+#include "viewaccess.h"
+
+namespace {
+
+// Host text to the client's character set into a state field of TESSIK_NAME_SIZE
+// bytes; false when the translation does not fit there whole.
+bool TranslateName(const char* text, char* field)
+{
+    // Translated in a buffer with room for the largest growth (three client bytes
+    // per host byte), so that a name that does not fit is refused, not cut.
+    char translated[3 * TESSIK_NAME_MAX + 1];
+    DWORD length = BoundedLength(text, TESSIK_NAME_SIZE);
+    WORD written = length ? OSTranslate(TAMBY_TRANSLATE_TO_CLIENT, text, static_cast<WORD>(length), translated,
+                                        sizeof translated - 1)
+                          : 0;
+    if (written > TESSIK_NAME_MAX)
+        return false;
+    memset(field, 0, TESSIK_NAME_SIZE);
+    memcpy(field, translated, written);
+    return true;
+}
+
+// Ends the name after its last non-blank byte; the first byte always stays.
+void RemoveTrailingBlanks(char* name)
+{
+    DWORD end = lstrlenA(name);
+    while (end > 1 && name[end - 1] == ' ')
+        --end;
+    name[end] = 0;
+}
+
+bool FitsName(const char* text)
+{
+    return text && BoundedLength(text, TESSIK_NAME_SIZE) <= TESSIK_NAME_MAX;
+}
+
+// Counts the view's entries into the state's row count (title row not yet added).
+int CountEntries(DBHANDLE db, NOTEID view)
+{
+    OpenIndex index;
+    if (index.Open(db, view) != TAMBY_OK)
+        return TESSIK_FAILED;
+    TAMBY_POSITION position;
+    StartPosition(&position);
+    DWORD counted = 0;
+    for (;;) {
+        ClientMemory buffer;
+        DWORD returned;
+        WORD signal;
+        if (ReadNextEntries(index.Get(), &position, TESSIK_COUNT_READ_MASK, &buffer, &returned, &signal) != TAMBY_OK)
+            return TESSIK_FAILED;
+        buffer.Free();
+        if (returned == 0) {
+            if (counted == 0)
+                return TESSIK_NO_ENTRIES;
+            break;  // "more" was signalled but nothing came: the count is complete
+        }
+        // Past the largest limit the result is "too large" whatever follows.
+        if (returned >= TESSIK_MAX_ROWS - counted) {
+            counted = TESSIK_MAX_ROWS;
+            break;
+        }
+        counted += returned;
+        if (!(signal & TAMBY_SIGNAL_MORE))
+            break;
+    }
+    importState.rowCount = counted;
+    return TESSIK_OK;
+}
+
+int AnalyseView(const char* server, const char* file, const char* view)
+{
+    ViewImportState& s = importState;
+    if (!FitsName(server) || !FitsName(file) || !FitsName(view))
+        return TESSIK_FAILED;
+    ClientSession client;
+    if (!client.Start())
+        return TESSIK_FAILED;
+    char composed[TESSIK_NAME_SIZE] = {};
+    if (OSPathNetConstruct(nullptr, server, file, composed) != TAMBY_OK)
+        return TESSIK_CANNOT_OPEN;
+    composed[TESSIK_NAME_MAX] = 0;
+    if (!TranslateName(composed, s.databasePath))
+        return TESSIK_CANNOT_OPEN;
+    OpenDatabase db;
+    if (db.Open(s.databasePath) != TAMBY_OK)
+        return TESSIK_CANNOT_OPEN;
+    memcpy(s.hostViewName, view, BoundedLength(view, TESSIK_NAME_SIZE));
+    if (!TranslateName(view, s.lookupViewName))
+        return TESSIK_FAILED;
+    RemoveTrailingBlanks(s.lookupViewName);
+    NOTEID id;
+    if (!FindView(db.Get(), s.lookupViewName, &id))
+        return TESSIK_NO_VIEW;
+    int result = ReadViewDesign(db.Get(), id);
+    if (result != TESSIK_OK)
+        return result;
+    result = CountEntries(db.Get(), id);
+    if (result != TESSIK_OK)
+        return result;
+    s.rowCount += 1;  // the title row
+    return TESSIK_OK;
+}
+
+DWORD RowLimit()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, TESSIK_ROW_LIMIT_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return TESSIK_MAX_ROWS;
+    RegCloseKey(key);
+    return TESSIK_MAX_ROWS_LIMITED;
+}
+
+}  // namespace
+
+int MakeRange(const char* server, const char* file, const char* view, DWORD* columns, DWORD* rows)
+{
+    // A host that skipped TermTessik: what the earlier import holds is released, not lost.
+    ReleaseWorkingBuffers();
+    ReleaseCellTable();
+    ResetImportState();
+    if (!columns || !rows)
+        return TESSIK_FAILED;
+    int result = AnalyseView(server, file, view);
+    if (result == TESSIK_OK &&
+        (importState.columnCount > TESSIK_MAX_COLUMNS || importState.rowCount > RowLimit()))
+        result = TESSIK_RANGE_TOO_LARGE;
+    if (result != TESSIK_OK) {
+        ReleaseWorkingBuffers();
+        return result;
+    }
+    *columns = importState.columnCount;
+    *rows = importState.rowCount;
+    importState.analysed = 1;
+    return TESSIK_OK;
+}

@@ -1,0 +1,76 @@
+// Tessik's fixed sizes, limits, layout offsets, registry keys and texts: every number
+// that means something is named here once.
+#ifndef TESSIK_LIMITS_H
+#define TESSIK_LIMITS_H
+
+/* ---- ViewCellTable layout (little-endian, 32-bit pointers) -------------------- */
+#define TESSIK_TABLE_HEADER_SIZE   20  /* WORD at offset 0; the slot array starts here */
+#define TESSIK_TABLE_OFFSET_HEADER 0   /* WORD: TESSIK_TABLE_HEADER_SIZE */
+#define TESSIK_TABLE_OFFSET_ZERO   2   /* WORD: 0 */
+#define TESSIK_TABLE_OFFSET_SLOTS  4   /* DWORD: rows x columns */
+#define TESSIK_TABLE_SLOT_SIZE     4   /* one cell text pointer per slot */
+
+/* ---- limits -------------------------------------------------------------------- */
+#define TESSIK_NAME_SIZE           257   /* database path and view name fields: 256 + NUL */
+#define TESSIK_NAME_MAX            (TESSIK_NAME_SIZE - 1)
+#define TESSIK_MAX_COLUMNS         256
+#define TESSIK_MAX_ROWS_LIMITED    8192  /* title row included, when the host key exists */
+#define TESSIK_MAX_ROWS            65536 /* title row included, otherwise */
+#define TESSIK_CELL_MAX            512   /* bytes of a cell text before its NUL */
+#define TESSIK_LOG_PATH_SIZE       513   /* log directory and log file path buffers */
+
+/* ---- cell texts ------------------------------------------------------------------ */
+#define TESSIK_LABEL_PREFIX        '\''
+#define TESSIK_NUMBER_PREFIX       '='
+#define TESSIK_DEFAULT_CELL_SIZE   2     /* "'" and NUL */
+#define TESSIK_NUMBER_CELL_SIZE    18
+#define TESSIK_NUMBER_FORMAT       "%g"
+#define TESSIK_TIME_TEXT_SIZE      81    /* time-to-text capacity */
+#define TESSIK_TEXTLIST_SEPARATOR  ','
+/* One cell is made at a time in a buffer this large: the largest is a text or text
+ * list of a 16-bit value length, with its prefix and NUL. */
+#define TESSIK_CELL_BUFFER_SIZE    (0x10000 + TESSIK_DEFAULT_CELL_SIZE)
+
+/* ---- view design ------------------------------------------------------------------- */
+#define TESSIK_VIEW_FORMAT_VERSION 1
+#define TESSIK_VFH_SKIP_COLUMNS    0xF0  /* header flags: columns are not analysed */
+#define TESSIK_COLUMN_NUMERIC_ONLY 0x40  /* column flags, low byte */
+#define TESSIK_COLUMN_NOT_IMPORTED 0x68  /* bits 0x08, 0x20, 0x40 */
+#define TESSIK_VALUE_TYPE_SIZE     2     /* the data type WORD before every value */
+#define TESSIK_COLUMN_OUTPUT       0     /* column flag array values */
+#define TESSIK_COLUMN_PASSED_OVER  1
+/* Largest in-memory record that the read-structure operation may write here. */
+#define TESSIK_RECORD_BUFFER_SIZE  64
+
+/* Read masks of the two index passes. */
+#define TESSIK_COUNT_READ_MASK     0x0001
+#define TESSIK_ENTRY_READ_MASK     0x2081
+
+/* Entry buffer: 4 bytes not used, WORD indent level, then the summary value table. */
+#define TESSIK_ENTRY_OFFSET_INDENT 4
+#define TESSIK_ENTRY_OFFSET_TABLE  6
+/* Summary value table: WORD total length, WORD N, N WORD lengths, the values. */
+#define TESSIK_SUMMARY_HEADER_SIZE 4
+
+/* ---- host registry keys ------------------------------------------------------------ */
+#define TESSIK_ROW_LIMIT_KEY       "SOFTWARE\\Pivra\\Ploxa\\97.0"           /* HKLM */
+#define TESSIK_WORK_DIR_KEY        "SOFTWARE\\Pivra\\Ploxa\\97.0\\Paths\\Work" /* HKCU */
+#define TESSIK_WORK_DIR_VALUE      "JA"
+
+/* ---- log file and warning ------------------------------------------------------------ */
+#define TESSIK_LOG_FILE_NAME       "Corvane.txt"
+#define TESSIK_LOG_HEADER_FORMAT   "%d/%d/%d/ %d:%d:%d   "
+#define TESSIK_LINE_END            "\r\n"
+/* "Ploxa Tambyデータ機能" in CP932. */
+#define TESSIK_WARNING_CAPTION \
+    "Ploxa Tamby\x83" "f\x81[\x83^\x8b@\x94\x5c"
+/* The warning text in CP932, formatted with TESSIK_CELL_MAX; the log path follows. */
+#define TESSIK_WARNING_FORMAT \
+    "%d\x83o\x83" "C\x83g\x82\xf0\x92\xb4\x82\xa6\x82\xe9\x83Z\x83\x8b\x93\xfc\x97\xcd\x82\xaa" \
+    "\x82\xa0\x82\xe8\x82\xdc\x82\xb5\x82\xbd\x81" "B\x93\xfc\x97\xcd\x82\xb3\x82\xea\x82\xbd" \
+    "\x83Z\x83\x8b\x82\xc6\x93\xfc\x97\xcd\x82\xb3\x82\xea\x82\xbd\x83" "f\x81[\x83^\x82\xc9" \
+    "\x82\xc2\x82\xa2\x82\xc4\x82\xcd\x83\x8d\x83O\x83t\x83@\x83" "C\x83\x8b\x82\xf0\x8eQ\x8f\xc6" \
+    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B\n"
+#define TESSIK_WARNING_SIZE        1024  /* wsprintfA's own limit */
+
+#endif
