@@ -1,0 +1,1 @@
+/* testres.dll holds resources only. */
