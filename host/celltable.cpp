@@ -1,0 +1,94 @@
+// The table and each cell are fixed global-memory blocks of the library; their block
+// sizes bound every read, so a wrong count or an unterminated cell is an error, not an
+// overrun.
+#include <windows.h>
+
+#include "host/celltable.h"
+#include "host/hostlimits.h"
+#include "host/reader.h"
+#include "tessik/tessik_limits.h"
+
+namespace host {
+
+size_t GlobalBlockSize(const void* block)
+{
+    if (!block)
+        return 0;
+    HGLOBAL handle = GlobalHandle(block);
+    if (!handle || GlobalLock(handle) != block) {
+        if (handle)
+            GlobalUnlock(handle);
+        return 0;
+    }
+    GlobalUnlock(handle);
+    return GlobalSize(handle);
+}
+
+namespace {
+
+bool Fail(std::wstring* error, const std::wstring& text, Sheet* sheet)
+{
+    *error = L"the cell table handed back is malformed: " + text;
+    sheet->Reset(0, 0);
+    return false;
+}
+
+CellKind KindOf(const char* text, size_t length)
+{
+    if (length > 0 && text[0] == kNumberPrefix)
+        return CellKind::Number;
+    return CellKind::Label;
+}
+
+}  // namespace
+
+bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sheet, std::wstring* error)
+{
+    sheet->Reset(0, 0);
+    unsigned long long slots = static_cast<unsigned long long>(rows) * columns;
+    if (rows > kMaxRows || columns > kMaxColumns)
+        return Fail(error, L"the range is larger than any import gives", sheet);
+    if (!table)
+        return Fail(error, L"no table", sheet);
+    ByteReader reader(table, GlobalBlockSize(table));
+    uint16_t headerSize = 0;
+    uint16_t zero = 0;
+    uint32_t slotCount = 0;
+    if (!reader.ReadWord(&headerSize) || !reader.ReadWord(&zero) || !reader.ReadDword(&slotCount))
+        return Fail(error, L"its header is cut short", sheet);
+    if (headerSize != TESSIK_TABLE_HEADER_SIZE)
+        return Fail(error, L"its header size is " + std::to_wstring(headerSize), sheet);
+    if (slotCount != slots)
+        return Fail(error, L"it has " + std::to_wstring(slotCount) + L" slots for " + std::to_wstring(rows) +
+                               L" rows and " + std::to_wstring(columns) + L" columns", sheet);
+    if (!reader.Skip(TESSIK_TABLE_HEADER_SIZE - reader.Position()) ||
+        reader.Remaining() / TESSIK_TABLE_SLOT_SIZE < slots)
+        return Fail(error, L"its block is too small for its slots", sheet);
+
+    sheet->Reset(rows, columns);
+    // Slots run column by column; slot (x - 1) * rows + (y - 1) holds row y, column x.
+    for (unsigned column = 0; column < columns; ++column) {
+        for (unsigned row = 0; row < rows; ++row) {
+            uint32_t pointer = 0;
+            reader.ReadDword(&pointer);
+            if (pointer == 0)
+                continue;
+            const void* cell = reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer));
+            ByteReader cellReader(cell, GlobalBlockSize(cell));
+            const char* text = nullptr;
+            size_t length = 0;
+            if (!cellReader.ReadText(kMaxCellBytes, &text, &length))
+                return Fail(error, L"the cell in row " + std::to_wstring(row + 1) + L", column " +
+                                       std::to_wstring(column + 1) + L" is not a text of at most 512 bytes",
+                            sheet);
+            CellKind kind = KindOf(text, length);
+            // The first byte says how the cell is entered; it is not part of the value.
+            bool prefixed = length > 0 && (text[0] == kLabelPrefix || text[0] == kNumberPrefix);
+            size_t skip = prefixed ? 1 : 0;
+            sheet->Set(row, column, kind, text + skip, length - skip);
+        }
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,131 @@
+// pick, import and browse: load the libraries, answer dialogs when unattended, import,
+// then show the range and write it where asked.
+#include "host/commands.h"
+#include "host/console.h"
+#include "host/delimited.h"
+#include "host/hostlimits.h"
+#include "host/import.h"
+#include "host/paths.h"
+#include "host/pick.h"
+#include "host/tableprint.h"
+#include "host/text.h"
+#include "host/unattended.h"
+
+namespace host {
+
+namespace {
+
+int Failure(int exitCode, const std::wstring& text)
+{
+    PrintError(text);
+    return exitCode;
+}
+
+bool StartUnattended(const Unattended& unattended, bool wanted)
+{
+    if (!wanted || unattended.Active())
+        return true;
+    PrintError(L"cannot watch for dialogs, so --unattended cannot work: " + SystemErrorText(GetLastError()));
+    return false;
+}
+
+// The table on the terminal (or TSV when asked for without a file), then the file.
+int Deliver(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
+{
+    if (arguments.tsv && arguments.output.empty()) {
+        PrintUtf8(Stream::Out, FormatDelimited(sheet, Format::Tsv, false));
+        return kExitOk;
+    }
+    unsigned entries = sheet.Rows() > 0 ? sheet.Rows() - 1 : 0;
+    std::wstring heading = L"view \"" + AnsiToWide(request.view) + L"\": " + std::to_wstring(sheet.Columns()) +
+                           L" columns, " + std::to_wstring(sheet.Rows()) + L" rows (the titles and " +
+                           std::to_wstring(entries) + L" entries)\n";
+    Print(Stream::Out, heading);
+    if (sheet.Columns() == 0)
+        Print(Stream::Out, L"(the view's design has no column to import)\n");
+    else
+        PrintAnsi(Stream::Out, "\n" + FormatTable(sheet, kMaxShownWidth) + "\n");
+    if (arguments.output.empty())
+        return kExitOk;
+    Format format = arguments.tsv ? Format::Tsv : Format::Csv;
+    if (!ReplaceFile(arguments.output, FormatDelimited(sheet, format, true)))
+        return Failure(kExitOutput, L"cannot write " + arguments.output + L": " + SystemErrorText(GetLastError()));
+    Print(Stream::Out, L"wrote " + arguments.output + (arguments.tsv ? L" (TSV, UTF-8)\n" : L" (CSV, UTF-8)\n"));
+    return kExitOk;
+}
+
+int Import(const Arguments& arguments, const ImportRequest& request)
+{
+    std::wstring error;
+    ImportLibraries libraries;
+    if (!LoadImport(&libraries, &error))
+        return Failure(kExitSetup, error);
+    Sheet sheet;
+    int exitCode = ImportView(libraries, request, &sheet, &error);
+    if (exitCode != kExitOk)
+        return Failure(exitCode, error);
+    return Deliver(sheet, arguments, request);
+}
+
+int Pick(Choice* choice)
+{
+    std::wstring error;
+    BrowserLibrary library;
+    if (!LoadBrowser(&library, &error))
+        return Failure(kExitSetup, error);
+    switch (PickDatabase(library, choice, &error)) {
+    case PickResult::Failed:
+        return Failure(kExitSetup, error);
+    case PickResult::Cancelled:
+        Print(Stream::Out, L"cancelled: no database was chosen\n");
+        return kExitCancelled;
+    case PickResult::Chosen:
+        break;
+    }
+    Print(Stream::Out, DescribeChoice(*choice));
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunPick(const Arguments& arguments)
+{
+    Unattended unattended(arguments.unattended);
+    if (!StartUnattended(unattended, arguments.unattended))
+        return kExitSetup;
+    Choice choice;
+    return Pick(&choice);
+}
+
+int RunImport(const Arguments& arguments)
+{
+    ImportRequest request;
+    std::wstring error;
+    if (!MakeImportRequest(arguments.server, arguments.file, arguments.view, &request, &error))
+        return Failure(kExitUsage, error);
+    Unattended unattended(arguments.unattended);
+    if (!StartUnattended(unattended, arguments.unattended))
+        return kExitSetup;
+    return Import(arguments, request);
+}
+
+int RunBrowse(const Arguments& arguments)
+{
+    ImportRequest request;
+    std::wstring error;
+    // The view name is checked before the dialog opens, so a bad one wastes no choice.
+    if (!MakeImportRequest(L"", L"", arguments.view, &request, &error))
+        return Failure(kExitUsage, error);
+    Unattended unattended(arguments.unattended);
+    if (!StartUnattended(unattended, arguments.unattended))
+        return kExitSetup;
+    Choice choice;
+    int exitCode = Pick(&choice);
+    if (exitCode != kExitOk)
+        return exitCode;
+    request.server = choice.server;
+    request.file = choice.file;
+    return Import(arguments, request);
+}
+
+}  // namespace host

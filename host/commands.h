@@ -1,0 +1,16 @@
+// The host's commands that drive the libraries: pick, import and browse.
+#ifndef HOST_COMMANDS_H
+#define HOST_COMMANDS_H
+
+#include "host/arguments.h"
+
+namespace host {
+
+// Each returns the exit code.
+int RunPick(const Arguments& arguments);
+int RunImport(const Arguments& arguments);
+int RunBrowse(const Arguments& arguments);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,70 @@
+// Fixed sizes, limits and exit codes of sheethost, in one place.
+#ifndef HOST_HOSTLIMITS_H
+#define HOST_HOSTLIMITS_H
+
+#include <cstddef>
+
+#include "tessik/tessik_limits.h"
+
+namespace host {
+
+// Buffers handed to GetDBInfoFromDesktop: the largest length the browser uses unchanged.
+constexpr unsigned kPickBufferSize = 260;
+
+// Texts handed to MakeRangeFromView, the range limits of an import (the row limit is
+// the smaller one when the spreadsheet's own key exists) and the cell texts: the
+// import library's own numbers.
+constexpr size_t kMaxNameBytes = TESSIK_NAME_MAX;
+constexpr unsigned kMaxColumns = TESSIK_MAX_COLUMNS;
+constexpr unsigned kMaxRows = TESSIK_MAX_ROWS;
+constexpr unsigned kMaxRowsWithSpreadsheetKey = TESSIK_MAX_ROWS_LIMITED;
+constexpr const char* kSpreadsheetKey = TESSIK_ROW_LIMIT_KEY;
+constexpr size_t kMaxCellBytes = TESSIK_CELL_MAX;
+constexpr char kLabelPrefix = TESSIK_LABEL_PREFIX;
+constexpr char kNumberPrefix = TESSIK_NUMBER_PREFIX;
+
+// Terminal table: the widest a column is shown (longer cells end in "...").
+constexpr int kMaxShownWidth = 30;
+
+// The installed client: registry key (HKLM) with one subkey per version, values Path
+// (folder) and Name (program file); its files.
+constexpr const wchar_t* kClientKey = L"Software\\Pivra\\Tamby";
+constexpr const wchar_t* kClientPathValue = L"Path";
+constexpr const wchar_t* kClientNameValue = L"Name";
+constexpr const wchar_t* kDefaultClientVersion = L"9.0";
+constexpr const wchar_t* kClientProgram = L"tamby.exe";
+constexpr const wchar_t* kClientLibrary = L"TAMBYLIB.dll";
+constexpr const wchar_t* kClientSettings = L"tamby.ini";
+constexpr const wchar_t* kClientDataFolder = L"data";
+constexpr const wchar_t* kClientServersFolder = L"servers";
+// Built beside sheethost.exe and installed as the client's program file.
+constexpr const wchar_t* kClientProgramSource = L"tambyclient.exe";
+
+constexpr const wchar_t* kCorvaneLibrary = L"Corvane.dll";
+constexpr const wchar_t* kTessikLibrary = L"Tessik.dll";
+
+// Unattended mode: how soon a dialog or message box is answered, and how long the
+// browse dialog may stay open after OK before it is cancelled.
+constexpr unsigned kAnswerDelayMs = 20;
+constexpr unsigned kRefusedOkDelayMs = 300;
+// The static control that holds a message box's text.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+// Exit codes.
+enum ExitCode {
+    kExitOk = 0,
+    kExitCancelled = 1,       // the user chose no database
+    kExitUsage = 2,           // bad or missing arguments
+    kExitSetup = 3,           // a library, an export or the client installation is missing
+    kExitOutput = 4,          // the CSV/TSV file cannot be written
+    kExitTooLarge = 10,       // import result 1
+    kExitCannotOpen = 11,     // import result 2
+    kExitNoView = 12,         // import result 3
+    kExitNoEntries = 13,      // import result 4
+    kExitImportFailed = 14,   // import result 5
+    kExitBadResult = 15,      // an unknown result code or a malformed cell table
+};
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,122 @@
+// The calling order is the library's: MakeRangeFromView, then on 0 GetViewEntry, then
+// TermTessik whatever happened (a failed GetViewEntry leaves a partial table to free).
+#include <windows.h>
+
+#include "host/celltable.h"
+#include "host/hostlimits.h"
+#include "host/import.h"
+#include "host/text.h"
+
+namespace host {
+
+namespace {
+
+class TermGuard {
+public:
+    explicit TermGuard(TermTessikProc term) : term_(term) {}
+    ~TermGuard() { term_(); }
+    TermGuard(const TermGuard&) = delete;
+    TermGuard& operator=(const TermGuard&) = delete;
+
+private:
+    TermTessikProc term_;
+};
+
+bool CheckName(const wchar_t* what, const std::wstring& wide, std::string* ansi, std::wstring* error)
+{
+    if (!WideToAnsi(wide, ansi)) {
+        *error = std::wstring(what) + L" \"" + wide + L"\" has characters that the ANSI code page cannot hold";
+        return false;
+    }
+    if (ansi->size() > kMaxNameBytes) {
+        *error = std::wstring(what) + L" is too long: " + std::to_wstring(ansi->size()) + L" bytes, limit " +
+                 std::to_wstring(kMaxNameBytes);
+        return false;
+    }
+    return true;
+}
+
+std::wstring Quoted(const std::string& ansi) { return L"\"" + AnsiToWide(ansi) + L"\""; }
+
+std::wstring DatabaseName(const ImportRequest& request)
+{
+    if (request.server.empty())
+        return L"local file " + Quoted(request.file);
+    return L"file " + Quoted(request.file) + L" on server " + Quoted(request.server);
+}
+
+// What a result code of either call means, worded for the user.
+int Explain(int result, bool building, const ImportRequest& request, std::wstring* error)
+{
+    const std::wstring view = L"the view " + Quoted(request.view);
+    switch (result) {
+    case TESSIK_RANGE_TOO_LARGE:
+        *error = L"the range is too large: more than " + std::to_wstring(kMaxColumns) +
+                 L" columns or more than " + std::to_wstring(RowLimit()) + L" rows (title row included)";
+        return kExitTooLarge;
+    case TESSIK_CANNOT_OPEN:
+        *error = L"database cannot be opened: " + DatabaseName(request) +
+                 L" (is it there, and is its server listed in the client's tamby.ini?)";
+        return kExitCannotOpen;
+    case TESSIK_NO_VIEW:
+        *error = building ? view + L" is no longer found in " + DatabaseName(request)
+                          : L"no view named " + Quoted(request.view) + L" in " + DatabaseName(request);
+        return kExitNoView;
+    case TESSIK_NO_ENTRIES:
+        if (!building) {
+            *error = view + L" has no entries";
+            return kExitNoEntries;
+        }
+        break;
+    case TESSIK_FAILED:
+        *error = building ? view + L" could not be read: its entries cannot be read or converted, or it has "
+                                   L"more entries than when it was counted"
+                          : view + L" could not be read: the client could not start, or the view's design or "
+                                   L"index cannot be read";
+        return kExitImportFailed;
+    default:
+        break;
+    }
+    *error = std::wstring(building ? L"GetViewEntry" : L"MakeRangeFromView") + L" returned an unknown result " +
+             std::to_wstring(result);
+    return kExitBadResult;
+}
+
+}  // namespace
+
+bool MakeImportRequest(const std::wstring& server, const std::wstring& file, const std::wstring& view,
+                       ImportRequest* request, std::wstring* error)
+{
+    return CheckName(L"the server name", server, &request->server, error) &&
+           CheckName(L"the file name", file, &request->file, error) &&
+           CheckName(L"the view name", view, &request->view, error);
+}
+
+unsigned RowLimit()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSpreadsheetKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return kMaxRows;
+    RegCloseKey(key);
+    return kMaxRowsWithSpreadsheetKey;
+}
+
+int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet, std::wstring* error)
+{
+    TermGuard term(libraries.termTessik);
+    DWORD columns = 0;
+    DWORD rows = 0;
+    int result = libraries.makeRangeFromView(request.server.c_str(), request.file.c_str(), request.view.c_str(),
+                                             &columns, &rows);
+    if (result != TESSIK_OK)
+        return Explain(result, false, request, error);
+    ViewCellTable* table = nullptr;
+    result = libraries.getViewEntry(&table);
+    if (result != TESSIK_OK)
+        return Explain(result, true, request, error);
+    if (!ReadCellTable(table, rows, columns, sheet, error))
+        return kExitBadResult;
+    return kExitOk;
+}
+
+}  // namespace host

@@ -1,0 +1,55 @@
+// sheethost: a sample spreadsheet host for Corvane.dll and Tessik.dll.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "host/arguments.h"
+#include "host/commands.h"
+#include "host/console.h"
+#include "host/hostlimits.h"
+#include "host/install.h"
+
+namespace {
+
+// The command line as the user typed it, in UTF-16, so no name is bent to ANSI early.
+std::vector<std::wstring> CommandLineWords()
+{
+    std::vector<std::wstring> words;
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!argv)
+        return words;
+    for (int i = 1; i < count; ++i)
+        words.push_back(argv[i]);
+    LocalFree(argv);
+    return words;
+}
+
+}  // namespace
+
+int main()
+{
+    using namespace host;
+    Arguments arguments;
+    std::wstring error;
+    if (!ParseArguments(CommandLineWords(), &arguments, &error)) {
+        PrintError(error);
+        Print(Stream::Err, UsageText());
+        return kExitUsage;
+    }
+    switch (arguments.command) {
+    case Command::InstallClient:
+        return InstallClient(arguments);
+    case Command::Pick:
+        return RunPick(arguments);
+    case Command::Import:
+        return RunImport(arguments);
+    case Command::Browse:
+        return RunBrowse(arguments);
+    default:
+        Print(Stream::Out, UsageText());
+        return kExitOk;
+    }
+}

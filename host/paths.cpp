@@ -1,0 +1,120 @@
+// Path helpers on the wide API, so that names outside the ANSI code page still work.
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "host/paths.h"
+
+namespace host {
+
+namespace {
+
+void TrimBackslashes(std::wstring* path)
+{
+    // Keep the backslash of a drive root ("C:\").
+    while (path->size() > 3 && path->back() == L'\\')
+        path->pop_back();
+}
+
+}  // namespace
+
+std::wstring ProgramFolder()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return L".";
+        if (length < buffer.size()) {
+            std::wstring path(buffer.data(), length);
+            size_t slash = path.find_last_of(L'\\');
+            return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::wstring FullPath(const std::wstring& path)
+{
+    if (path.empty())
+        return std::wstring();
+    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return std::wstring();
+    std::vector<wchar_t> buffer(length + 1);
+    DWORD written = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (written == 0 || written >= buffer.size())
+        return std::wstring();
+    std::wstring full(buffer.data(), written);
+    TrimBackslashes(&full);
+    return full;
+}
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
+{
+    if (!folder.empty() && folder.back() == L'\\')
+        return folder + name;
+    return folder + L"\\" + name;
+}
+
+bool CreateFolders(const std::wstring& folder)
+{
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    size_t slash = folder.find_last_of(L'\\');
+    if (slash != std::wstring::npos && slash > 0) {
+        std::wstring parent = folder.substr(0, slash);
+        // A drive ("C:") or a share root has no parent to make.
+        if (parent.size() > 2 && !CreateFolders(parent))
+            return false;
+    }
+    if (CreateDirectoryW(folder.c_str(), nullptr))
+        return true;
+    attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool ReplaceFile(const std::wstring& path, const std::string& bytes)
+{
+    std::wstring temporary = path + L".new";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+        done += written;
+    }
+    ok = (CloseHandle(file) != 0) && ok;
+    if (ok)
+        ok = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!ok) {
+        DWORD code = GetLastError();
+        DeleteFileW(temporary.c_str());
+        SetLastError(code);
+    }
+    return ok;
+}
+
+std::wstring SystemErrorText(unsigned long code)
+{
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring result = length && text ? std::wstring(text, length) : L"error " + std::to_wstring(code);
+    if (text)
+        LocalFree(text);
+    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' ' ||
+                               result.back() == L'.'))
+        result.pop_back();
+    return result;
+}
+
+}  // namespace host

@@ -1,0 +1,24 @@
+// Folders and files of the host: where it runs from, full paths, folder creation,
+// whole-file writes that never leave a half-written file behind.
+#ifndef HOST_PATHS_H
+#define HOST_PATHS_H
+
+#include <string>
+
+namespace host {
+
+// The folder of sheethost.exe (where Corvane.dll and Tessik.dll lie), no trailing backslash.
+std::wstring ProgramFolder();
+// A full path without trailing backslash; empty when the path cannot be made full.
+std::wstring FullPath(const std::wstring& path);
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool CreateFolders(const std::wstring& folder);
+// Writes beside the file, then moves over it: the old file stays whole on failure.
+bool ReplaceFile(const std::wstring& path, const std::string& bytes);
+// The system's text for an error code, in one line.
+std::wstring SystemErrorText(unsigned long code);
+
+}  // namespace host
+
+#endif

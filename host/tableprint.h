@@ -1,0 +1,17 @@
+// The range as an aligned table for a terminal: the title row as a header, labels
+// left, numbers right, long cells cut to a width and marked.
+#ifndef HOST_TABLEPRINT_H
+#define HOST_TABLEPRINT_H
+
+#include <string>
+
+#include "host/sheet.h"
+
+namespace host {
+
+// ANSI text, one line per row, "\n" line ends; maxWidth is the widest a column gets.
+std::string FormatTable(const Sheet& sheet, int maxWidth);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,150 @@
+// Each top-level dialog created on this thread gets a timer; when it fires, the modal
+// loop is running and WM_INITDIALOG is done, so the window shows what the user would see.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "corvane/resources/resource.h"
+#include "host/console.h"
+#include "host/hostlimits.h"
+#include "host/unattended.h"
+
+namespace host {
+
+namespace {
+
+constexpr UINT_PTR kAnswerTimer = 0x5348;  // any id of our own
+const char kDialogClass[] = "#32770";
+constexpr int kTextSize = 1024;
+
+// The browse dialog that OK was sent to; a second tick on it means OK was refused.
+HWND g_okSent = nullptr;
+// True while OK runs on the browse dialog (a message box may open inside it).
+bool g_inOk = false;
+
+void Say(const std::string& ansi) { PrintAnsi(Stream::Err, "unattended: " + ansi + "\n"); }
+
+std::string WindowText(HWND window)
+{
+    char text[kTextSize] = {};
+    GetWindowTextA(window, text, kTextSize);
+    return text;
+}
+
+std::string ItemText(HWND tree, HTREEITEM item)
+{
+    char text[kTextSize] = {};
+    TVITEMA data = {};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = kTextSize;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+    text[kTextSize - 1] = '\0';
+    return text;
+}
+
+HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM how)
+{
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
+// The tree as the user would see it, pages with their databases, the selection marked.
+void DescribeBrowse(HWND dialog, HWND tree)
+{
+    HTREEITEM caret = Next(tree, nullptr, TVGN_CARET);
+    std::string lines = "the browse dialog \"" + WindowText(dialog) + "\" shows:";
+    HTREEITEM page = Next(tree, nullptr, TVGN_ROOT);
+    if (!page)
+        lines += " an empty tree";
+    for (; page; page = Next(tree, page, TVGN_NEXT)) {
+        lines += "\n  " + ItemText(tree, page);
+        for (HTREEITEM item = Next(tree, page, TVGN_CHILD); item; item = Next(tree, item, TVGN_NEXT))
+            lines += "\n    " + ItemText(tree, item) + (item == caret ? "   <- selected" : "");
+    }
+    Say(lines);
+    Say(caret ? "pressing OK on \"" + ItemText(tree, caret) + "\"" : "pressing OK");
+}
+
+// A message box's buttons, in the order one is chosen to close it.
+const int kButtons[] = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
+
+void AnswerMessageBox(HWND box, HWND text)
+{
+    KillTimer(box, kAnswerTimer);
+    Say("message box \"" + WindowText(box) + "\": " + WindowText(text));
+    for (int button : kButtons) {
+        if (GetDlgItem(box, button)) {
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+            return;
+        }
+    }
+    PostMessageA(box, WM_CLOSE, 0, 0);
+}
+
+void CALLBACK Answer(HWND window, UINT, UINT_PTR, DWORD);
+
+void AnswerBrowse(HWND dialog, HWND tree)
+{
+    if (g_inOk)
+        return;
+    if (g_okSent == dialog) {
+        KillTimer(dialog, kAnswerTimer);
+        Say("the browse dialog stayed open after OK; pressing Cancel");
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    DescribeBrowse(dialog, tree);
+    g_okSent = dialog;
+    SetTimer(dialog, kAnswerTimer, kRefusedOkDelayMs, Answer);
+    g_inOk = true;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    g_inOk = false;
+}
+
+void CALLBACK Answer(HWND window, UINT, UINT_PTR, DWORD)
+{
+    if (!IsWindow(window))
+        return;
+    if (HWND text = GetDlgItem(window, kMessageBoxTextId)) {
+        AnswerMessageBox(window, text);
+        return;
+    }
+    if (HWND tree = GetDlgItem(window, IDC_BROWSE_TREE)) {
+        AnswerBrowse(window, tree);
+        return;
+    }
+    KillTimer(window, kAnswerTimer);
+    Say("closing the unexpected dialog \"" + WindowText(window) + "\"");
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        char className[sizeof kDialogClass + 1] = {};
+        GetClassNameA(window, className, sizeof className);
+        if (!(create->lpcs->style & WS_CHILD) && lstrcmpA(className, kDialogClass) == 0)
+            SetTimer(window, kAnswerTimer, kAnswerDelayMs, Answer);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+Unattended::Unattended(bool enabled)
+{
+    if (enabled)
+        hook_ = SetWindowsHookExA(WH_CBT, WatchWindows, nullptr, GetCurrentThreadId());
+}
+
+Unattended::~Unattended()
+{
+    if (hook_)
+        UnhookWindowsHookEx(hook_);
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// Unattended mode: a CBT hook on the calling thread answers every dialog the libraries
+// open. The browse dialog gets OK on the database it selected when it opened (and
+// Cancel if it stays open after that); a message box has its caption and text printed
+// to standard error and is closed with its first button. Nothing waits for a person.
+#ifndef HOST_UNATTENDED_H
+#define HOST_UNATTENDED_H
+
+#include <windows.h>
+
+namespace host {
+
+class Unattended {
+public:
+    // enabled false: nothing is hooked (a person answers).
+    explicit Unattended(bool enabled);
+    ~Unattended();
+    Unattended(const Unattended&) = delete;
+    Unattended& operator=(const Unattended&) = delete;
+    bool Active() const { return hook_ != nullptr; }
+
+private:
+    HHOOK hook_ = nullptr;
+};
+
+}  // namespace host
+
+#endif
