@@ -1,12 +1,12 @@
 // Corvane's entry point: the module instance, OLE and the process's service resource.
 #include <windows.h>
 
+#include "browser/browsestate.h"
 #include "browser/ldlist.h"
 #include "foundation/services.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
-    (void)reserved;
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         ldlistRecordInstance(instance);
@@ -21,6 +21,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
             servicesServicesResTerminate();
             ldlistTerminate();
         }
+        // The dialog's bitmaps live as long as the library: a host that unloads and
+        // loads it again would otherwise lose three GDI objects each time. At process
+        // exit (reserved not null) the system reclaims them.
+        if (!reserved)
+            browseReleaseBitmaps();
         break;
     default:
         break;

@@ -12,7 +12,8 @@ namespace support {
 namespace {
 
 const char kDialogClass[] = "#32770";
-const int kMessageBoxTextId = 0xFFFF;
+// Windows gives a message box's text control id 0xFFFF; Wine gives it 100.
+const int kMessageBoxTextIds[] = {0xFFFF, 100};
 const UINT kTickMs = 15;
 const int kTextSize = 520;
 
@@ -74,9 +75,11 @@ void DialogDriver::CatchBoxes(HWND dialog)
             continue;
         CaughtBox box;
         box.caption = WindowText(window);
-        HWND text = GetDlgItem(window, kMessageBoxTextId);
-        if (text)
-            box.text = WindowText(text);
+        for (int id : kMessageBoxTextIds) {
+            HWND text = GetDlgItem(window, id);
+            if (text && box.text.empty())
+                box.text = WindowText(text);
+        }
         box.owner = GetWindow(window, GW_OWNER);
         box.style = GetWindowLongA(window, GWL_STYLE);
         boxes.push_back(box);

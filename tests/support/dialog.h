@@ -17,7 +17,7 @@ namespace support {
 // A message box (or any other "#32770" window but the driven dialog) that was caught.
 struct CaughtBox {
     std::string caption;  // ANSI, as GetWindowTextA gives it
-    std::string text;     // the box's text control (id 0xFFFF)
+    std::string text;     // the box's text control
     HWND owner = nullptr;
     LONG style = 0;       // window style of the box
 };

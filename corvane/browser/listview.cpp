@@ -1,0 +1,181 @@
+// listview: set-up and release of one browse, the host's buffers and the highlight.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "browser/boundedcopy.h"
+#include "browser/browsedialog.h"
+#include "browser/ldlist.h"
+#include "browser/listview.h"
+#include "client/desktop.h"
+#include "foundation/res.h"
+#include "foundation/threaddata.h"
+#include "resource.h"
+
+listview::listview()
+    : serverBuffer(nullptr), serverLength(0), fileBuffer(nullptr), fileLength(0), resources(nullptr),
+      workerData(nullptr), workerThread(nullptr), workspace(nullptr), dialogFree(1)
+{
+    joinFormat[0] = '\0';
+    highlight[0] = '\0';
+    InitializeCriticalSection(&lock);
+}
+
+listview::~listview()
+{
+    DeleteCriticalSection(&lock);
+}
+
+int listview::Validate() const
+{
+    return resources && workspace && base::Validate();
+}
+
+int listview::listviewInitialize()
+{
+    Initialize();
+    resources = new res;
+    if (!resources)
+        return 0;
+    if (!resources->resInitialize(ldlistGetInstance())) {
+        resources->resTerminate();
+        delete resources;
+        resources = nullptr;
+        return 0;
+    }
+    if (!resources->resLoadString(IDS_JOIN_FORMAT, joinFormat))
+        return 0;
+    workspace = new desktop;
+    if (!workspace)
+        return 0;
+    if (!workspace->desktopInitialize(resources)) {
+        workspace->desktopTerminate();
+        delete workspace;
+        workspace = nullptr;
+        return 0;
+    }
+    return Validate();
+}
+
+void listview::listviewStopWorker()
+{
+    if (!workerData)
+        return;
+    HANDLE stop = workerData->threaddataGetTerminate();
+    if (!stop)
+        return;
+    SetEvent(stop);
+    if (!workerThread)
+        return;
+    WaitForSingleObject(workerData->threaddataGetIsTerminated(), INFINITE);
+    CloseHandle(workerThread);
+    workerThread = nullptr;
+    if (workerData->IsInitialized()) {
+        workerData->threaddataTerminate();
+        delete workerData;
+        workerData = nullptr;
+    }
+}
+
+int listview::listviewTerminate()
+{
+    Terminate();
+    if (!base::Validate())
+        return 0;
+    listviewStopWorker();
+    if (resources) {
+        resources->resTerminate();
+        delete resources;
+        resources = nullptr;
+    }
+    if (workspace) {
+        workspace->desktopTerminate();
+        delete workspace;
+        workspace = nullptr;
+    }
+    return 1;
+}
+
+int listview::listviewSetHighlight(char* text)
+{
+    if (!Validate() || !text)
+        return 0;
+    CopyCutWhole(highlight, sizeof highlight, text);
+    return 1;
+}
+
+int listview::listviewGetHighlight(char* out)
+{
+    if (!Validate() || !out || highlight[0] == '\0')
+        return 0;
+    lstrcpyA(out, highlight);
+    highlight[0] = '\0';
+    return 1;
+}
+
+int listview::listviewSetServerBuffer(char* buffer, unsigned long length)
+{
+    if (!Validate() || !buffer || length == 0)
+        return 0;
+    serverBuffer = buffer;
+    serverLength = length;
+    return 1;
+}
+
+int listview::listviewSetFileBuffer(char* buffer, unsigned long length)
+{
+    if (!Validate() || !buffer || length == 0)
+        return 0;
+    fileBuffer = buffer;
+    fileLength = length;
+    return 1;
+}
+
+int listview::listviewPutServer(const char* text)
+{
+    if (!Validate() || !serverBuffer || serverLength == 0)
+        return 0;
+    // A local database has no server: the host's buffer keeps what it held. The buffer
+    // stays recorded, so a database chosen later in the same dialog still gets its
+    // server written.
+    if (text)
+        CopyCutWhole(serverBuffer, serverLength, text);
+    return 1;
+}
+
+int listview::listviewPutFile(const char* text)
+{
+    if (!Validate() || !fileBuffer || fileLength == 0 || !text)
+        return 0;
+    CopyCutWhole(fileBuffer, fileLength, text);
+    return 1;
+}
+
+int listview::listviewGetDesktop(desktop** out)
+{
+    if (!Validate() || !out)
+        return 0;
+    *out = workspace;
+    return 1;
+}
+
+int listview::listviewGetRes(res** out)
+{
+    if (!Validate() || !out)
+        return 0;
+    *out = resources;
+    return 1;
+}
+
+int listview::listviewBrowse()
+{
+    if (!Validate() || !dialogFree)
+        return 0;
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&classes);
+    dialogFree = 0;
+    DialogBoxParamA(static_cast<HINSTANCE>(resources->resGetInstance()), MAKEINTRESOURCEA(IDD_BROWSE),
+                    GetActiveWindow(), reinterpret_cast<DLGPROC>(tdesktopBrowseDialogProc),
+                    reinterpret_cast<LPARAM>(this));
+    dialogFree = 1;
+    return 1;
+}
