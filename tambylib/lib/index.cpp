@@ -1,0 +1,273 @@
+// View indexes: open, update, close and the entry reads. A position names an entry by
+// its ordinal (tumbler[0], 1 = the first entry, 0 = before the first); a read looks up
+// the file offset of its first entry in the index's offset table and then reads the
+// entries sequentially from there, so each read costs what it returns.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "format/bytereader.h"
+#include "format/tambyformat.h"
+#include "handles.h"
+#include "memory.h"
+#include "objects.h"
+#include "runtime.h"
+
+namespace tamby {
+
+namespace {
+
+using tambyfmt::ByteReader;
+
+constexpr DWORD kSupportedMask = TAMBY_READ_NOTEID | TAMBY_READ_INDENT | TAMBY_READ_SUMMARY;
+constexpr DWORD kWindowBytes = 256 * 1024;
+
+struct Index {
+    std::shared_ptr<DbFile> file;
+    ObjectInfo object;
+    DWORD count = 0;
+    DWORD entriesAt = 0;
+    DWORD offsetsAt = 0;
+};
+
+struct Indexes {
+    HandleSequence sequence{HandleKind::kIndex};
+    std::unordered_map<INDEXHANDLE, Index> open;
+};
+
+Indexes& All()
+{
+    static Indexes indexes;
+    return indexes;
+}
+
+STATUS LoadIndex(const std::shared_ptr<DbFile>& file, NOTEID view, Index* index)
+{
+    const ObjectInfo* note = file->Find(view);
+    if (!note || note->objectClass != tambyfmt::kClassViewNote)
+        return TAMBY_ERR_NOT_FOUND;
+    const ObjectInfo* object = note->link ? file->Find(note->link) : nullptr;
+    if (!object)
+        return TAMBY_ERR_NOT_FOUND;
+    BYTE head[tambyfmt::kIndexHead];
+    STATUS status = file->ReadObject(*object, 0, sizeof head, head);
+    if (status == TAMBY_ERR_RANGE)
+        return TAMBY_ERR_CORRUPT;
+    if (status != TAMBY_OK)
+        return status;
+    ByteReader read(head, sizeof head);
+    if (memcmp(head, tambyfmt::kIndexMagic, sizeof tambyfmt::kIndexMagic) != 0 ||
+        !read.DwordAt(tambyfmt::kIndexCount, &index->count) ||
+        !read.DwordAt(tambyfmt::kIndexEntriesAt, &index->entriesAt) ||
+        !read.DwordAt(tambyfmt::kIndexOffsetsAt, &index->offsetsAt))
+        return TAMBY_ERR_CORRUPT;
+    if (index->count > tambyfmt::kMaxIndexEntries || index->entriesAt < tambyfmt::kIndexHead ||
+        index->entriesAt > index->offsetsAt ||
+        index->offsetsAt + 4ULL * index->count > object->length)
+        return TAMBY_ERR_CORRUPT;
+    index->file = file;
+    index->object = *object;
+    return TAMBY_OK;
+}
+
+// Sequential reads of one index's entry bytes through a buffer of the file.
+class EntryStream {
+public:
+    EntryStream(const Index& index, DWORD offset) : index_(index), next_(offset) {}
+
+    // At least count bytes at Data(); false when the entries end first or on a read error.
+    STATUS Ensure(DWORD count)
+    {
+        if (buffer_.size() - used_ >= count)
+            return TAMBY_OK;
+        if (static_cast<ULONGLONG>(next_) - (buffer_.size() - used_) + count > index_.offsetsAt)
+            return TAMBY_ERR_CORRUPT;
+        buffer_.erase(buffer_.begin(), buffer_.begin() + used_);
+        used_ = 0;
+        DWORD want = std::max(count - static_cast<DWORD>(buffer_.size()), kWindowBytes);
+        want = std::min(want, index_.offsetsAt - next_);
+        size_t kept = buffer_.size();
+        buffer_.resize(kept + want);
+        STATUS status = index_.file->ReadObject(index_.object, next_, want, buffer_.data() + kept);
+        if (status != TAMBY_OK)
+            return status == TAMBY_ERR_RANGE ? static_cast<STATUS>(TAMBY_ERR_CORRUPT) : status;
+        next_ += want;
+        return TAMBY_OK;
+    }
+    const BYTE* Data() const { return buffer_.data() + used_; }
+    void Consume(DWORD count) { used_ += count; }
+
+private:
+    const Index& index_;
+    DWORD next_;
+    std::vector<BYTE> buffer_;
+    size_t used_ = 0;
+};
+
+// The summary value table of an entry must be self-consistent: its values fill it exactly.
+bool ValidSummary(const BYTE* table, WORD total)
+{
+    ByteReader read(table, total);
+    WORD length = 0, count = 0;
+    if (!read.Word(&length) || !read.Word(&count) || 2ULL * count > read.Remaining())
+        return false;
+    DWORD values = 0;
+    for (WORD i = 0; i < count; ++i) {
+        WORD size = 0;
+        read.Word(&size);
+        values += size;
+    }
+    return values == read.Remaining();
+}
+
+DWORD OutputSize(DWORD mask, WORD summaryLength)
+{
+    return ((mask & TAMBY_READ_NOTEID) ? 4 : 0) + ((mask & TAMBY_READ_INDENT) ? 2 : 0) +
+           ((mask & TAMBY_READ_SUMMARY) ? summaryLength : 0);
+}
+
+STATUS ReadInto(const Index& index, DWORD first, DWORD limit, DWORD byteCap, DWORD mask, std::vector<BYTE>* out,
+                DWORD* returned)
+{
+    BYTE offsetBytes[4];
+    STATUS status = index.file->ReadObject(index.object, index.offsetsAt + 4 * (first - 1), 4, offsetBytes);
+    if (status != TAMBY_OK)
+        return TAMBY_ERR_CORRUPT;
+    DWORD offset = 0;
+    ByteReader(offsetBytes, 4).Dword(&offset);
+    if (offset < index.entriesAt || offset >= index.offsetsAt)
+        return TAMBY_ERR_CORRUPT;
+    EntryStream stream(index, offset);
+    DWORD n = 0;
+    while (n < limit) {
+        status = stream.Ensure(tambyfmt::kEntryHead + 2);
+        if (status != TAMBY_OK)
+            return status;
+        WORD total = tambyfmt::WordAt(stream.Data(), tambyfmt::kEntryHead);
+        if (total < tambyfmt::kSummaryHead)
+            return TAMBY_ERR_CORRUPT;
+        status = stream.Ensure(tambyfmt::kEntryHead + total);
+        if (status != TAMBY_OK)
+            return status;
+        const BYTE* entry = stream.Data();
+        if (!ValidSummary(entry + tambyfmt::kEntryHead, total))
+            return TAMBY_ERR_CORRUPT;
+        DWORD size = OutputSize(mask, total);
+        if (n > 0 && out->size() + size > byteCap)
+            break;
+        if (mask & TAMBY_READ_NOTEID)
+            out->insert(out->end(), entry, entry + 4);
+        if (mask & TAMBY_READ_INDENT)
+            out->insert(out->end(), entry + 4, entry + 6);
+        if (mask & TAMBY_READ_SUMMARY)
+            out->insert(out->end(), entry + tambyfmt::kEntryHead, entry + tambyfmt::kEntryHead + total);
+        stream.Consume(tambyfmt::kEntryHead + total);
+        ++n;
+    }
+    *returned = n;
+    return TAMBY_OK;
+}
+
+}  // namespace
+
+DWORD OpenIndexCount() { return static_cast<DWORD>(All().open.size()); }
+
+}  // namespace tamby
+
+using namespace tamby;
+
+STATUS WINAPI TBXIndexOpen(DBHANDLE db, DBHANDLE dataDb, NOTEID view, WORD flags, INDEXHANDLE* index)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    std::shared_ptr<DbFile> file = FindDatabase(db);
+    if (!file || !FindDatabase(dataDb))
+        return TAMBY_ERR_BAD_HANDLE;
+    if (!index || flags != 0)
+        return TAMBY_ERR_BAD_PARAM;
+    *index = 0;
+    STATUS fault = TAMBY_OK;
+    if (!CountAllocation(&fault))
+        return fault;
+    Index opened;
+    STATUS status = LoadIndex(file, view, &opened);
+    if (status != TAMBY_OK)
+        return status;
+    INDEXHANDLE handle = All().sequence.Next();
+    All().open[handle] = opened;
+    *index = handle;
+    return TAMBY_OK;
+}
+
+STATUS WINAPI TBXIndexUpdate(INDEXHANDLE index)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    return All().open.count(index) ? TAMBY_OK : TAMBY_ERR_BAD_HANDLE;
+}
+
+STATUS WINAPI TBXIndexClose(INDEXHANDLE index)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    return All().open.erase(index) == 1 ? TAMBY_OK : TAMBY_ERR_BAD_HANDLE;
+}
+
+STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, WORD skipNavigate, DWORD skipCount,
+                                  WORD returnNavigate, DWORD returnCount, DWORD readMask, MEMHANDLE* buffer,
+                                  DWORD* returned, WORD* signal)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    auto found = All().open.find(index);
+    if (found == All().open.end())
+        return TAMBY_ERR_BAD_HANDLE;
+    if (!position || !buffer || !returned)
+        return TAMBY_ERR_BAD_PARAM;
+    *buffer = 0;
+    *returned = 0;
+    if (signal)
+        *signal = 0;
+    if (skipNavigate != TAMBY_NAVIGATE_NEXT || returnNavigate != TAMBY_NAVIGATE_NEXT ||
+        (readMask & ~kSupportedMask) != 0)
+        return TAMBY_ERR_NOT_SUPPORTED;
+    if (readMask == 0 || position->level != 0)
+        return TAMBY_ERR_BAD_PARAM;
+    const Index& opened = found->second;
+    DWORD current = position->tumbler[0];
+    if (current > opened.count)
+        return TAMBY_ERR_RANGE;
+    // Skipping 0 from "before the first" still starts at the first entry.
+    ULONGLONG first = std::max<ULONGLONG>(static_cast<ULONGLONG>(current) + skipCount, 1);
+    if (first > opened.count || returnCount == 0)
+        return TAMBY_OK;
+    const Settings& settings = CurrentSettings();
+    DWORD limit = static_cast<DWORD>(std::min<ULONGLONG>(returnCount, opened.count - first + 1));
+    DWORD byteCap = kDefaultReadBytes;
+    if (settings.entriesPerRead > 0) {
+        limit = std::min(limit, settings.entriesPerRead);
+        byteCap = TAMBY_MAXALLOC;
+    }
+    std::vector<BYTE> entries;
+    DWORD count = 0;
+    STATUS status = ReadInto(opened, static_cast<DWORD>(first), limit, byteCap, readMask, &entries, &count);
+    if (status != TAMBY_OK)
+        return status;
+    MEMHANDLE block = 0;
+    status = NewBlockWith(entries.data(), static_cast<DWORD>(entries.size()), 0, Owner::kCaller, &block);
+    if (status != TAMBY_OK)
+        return status;
+    DWORD last = static_cast<DWORD>(first) + count - 1;
+    position->level = 0;
+    position->tumbler[0] = last;
+    *buffer = block;
+    *returned = count;
+    if (signal && last < opened.count)
+        *signal = TAMBY_SIGNAL_MORE;
+    return TAMBY_OK;
+}

@@ -1,0 +1,173 @@
+// Design lookup by name and by alias, and notes with their items. A note's stored
+// bytes are read into one note-owned block when it is opened; item values are handed
+// out as places in that block.
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "constants.h"
+#include "format/bytereader.h"
+#include "format/tambyformat.h"
+#include "handles.h"
+#include "memory.h"
+#include "objects.h"
+#include "runtime.h"
+
+namespace tamby {
+
+namespace {
+
+struct Item {
+    std::string name;
+    WORD type = 0;
+    DWORD valueOffset = 0;  // in the note's block, at the value's data type WORD
+    DWORD valueLength = 0;
+};
+
+struct Note {
+    std::shared_ptr<DbFile> file;
+    MEMHANDLE body = 0;
+    std::vector<Item> items;
+};
+
+struct Notes {
+    HandleSequence sequence{HandleKind::kNote};
+    std::unordered_map<NOTEHANDLE, Note> open;
+};
+
+Notes& All()
+{
+    static Notes notes;
+    return notes;
+}
+
+STATUS ParseItems(const BYTE* bytes, DWORD size, std::vector<Item>* items)
+{
+    tambyfmt::ByteReader read(bytes, size);
+    WORD count = 0, spare = 0;
+    if (!read.Word(&count) || !read.Word(&spare))
+        return TAMBY_ERR_CORRUPT;
+    items->resize(count);
+    for (Item& item : *items) {
+        WORD nameLength = 0;
+        const BYTE* name = nullptr;
+        const BYTE* value = nullptr;
+        if (!read.Word(&nameLength) || !read.Word(&spare) || !read.Dword(&item.valueLength) ||
+            !read.Bytes(nameLength, &name))
+            return TAMBY_ERR_CORRUPT;
+        item.name.assign(reinterpret_cast<const char*>(name), nameLength);
+        item.valueOffset = static_cast<DWORD>(read.Position());
+        if (item.valueLength < 2 || !read.Bytes(item.valueLength, &value))
+            return TAMBY_ERR_CORRUPT;
+        item.type = static_cast<WORD>(value[0] | (value[1] << 8));
+    }
+    return TAMBY_OK;
+}
+
+STATUS FindDesignNote(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id, bool alias)
+{
+    std::shared_ptr<DbFile> file = FindDatabase(db);
+    if (!file)
+        return TAMBY_ERR_BAD_HANDLE;
+    if (!name || !id)
+        return TAMBY_ERR_BAD_PARAM;
+    *id = 0;
+    if (noteClass != TAMBY_NOTE_CLASS_VIEW)
+        return TAMBY_ERR_NOT_SUPPORTED;
+    size_t length = strnlen(name, tambyfmt::kMaxDesignName + 1);
+    if (length > tambyfmt::kMaxDesignName)
+        return TAMBY_ERR_NOT_FOUND;
+    return file->FindDesign(std::string(name, length), alias, id) ? TAMBY_OK : TAMBY_ERR_NOT_FOUND;
+}
+
+}  // namespace
+
+DWORD OpenNoteCount() { return static_cast<DWORD>(All().open.size()); }
+
+}  // namespace tamby
+
+using namespace tamby;
+
+STATUS WINAPI TBXFindDesign(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    return FindDesignNote(db, name, noteClass, id, false);
+}
+
+STATUS WINAPI TBXFindDesignAlias(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    return FindDesignNote(db, name, noteClass, id, true);
+}
+
+STATUS WINAPI TBXNoteOpen(DBHANDLE db, NOTEID id, WORD flags, NOTEHANDLE* note)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    std::shared_ptr<DbFile> file = FindDatabase(db);
+    if (!file)
+        return TAMBY_ERR_BAD_HANDLE;
+    if (!note || flags != 0)
+        return TAMBY_ERR_BAD_PARAM;
+    *note = 0;
+    const ObjectInfo* object = file->Find(id);
+    if (!object || object->objectClass != tambyfmt::kClassViewNote)
+        return TAMBY_ERR_NOT_FOUND;
+    Note opened;
+    opened.file = file;
+    STATUS status = NewBlock(object->length, 0, Owner::kNote, &opened.body, [&](BYTE* bytes) {
+        STATUS read = file->ReadObject(*object, 0, object->length, bytes);
+        return read != TAMBY_OK ? read : ParseItems(bytes, object->length, &opened.items);
+    });
+    if (status != TAMBY_OK)
+        return status;
+    NOTEHANDLE handle = All().sequence.Next();
+    All().open[handle] = std::move(opened);
+    *note = handle;
+    return TAMBY_OK;
+}
+
+STATUS WINAPI TBXNoteClose(NOTEHANDLE note)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    auto found = All().open.find(note);
+    if (found == All().open.end())
+        return TAMBY_ERR_BAD_HANDLE;
+    DWORD locks = 0;
+    if (BlockLocks(found->second.body, &locks) && locks > 0)
+        return TAMBY_ERR_LOCKED;  // an item value is still locked: unlock it first
+    ReleaseBlock(found->second.body);
+    All().open.erase(found);
+    return TAMBY_OK;
+}
+
+STATUS WINAPI TBXNoteFindItem(NOTEHANDLE note, const char* name, WORD nameLength, void* reserved, WORD* type,
+                              TAMBY_BLOCK* value, DWORD* valueLength)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    auto found = All().open.find(note);
+    if (found == All().open.end())
+        return TAMBY_ERR_BAD_HANDLE;
+    if (!name || reserved || !type || !value || !valueLength)
+        return TAMBY_ERR_BAD_PARAM;
+    for (const Item& item : found->second.items) {
+        if (item.name.size() != nameLength || memcmp(item.name.data(), name, nameLength) != 0)
+            continue;
+        *type = item.type;
+        value->memory = found->second.body;
+        value->offset = item.valueOffset;
+        *valueLength = item.valueLength;
+        return TAMBY_OK;
+    }
+    return TAMBY_ERR_NOT_FOUND;
+}

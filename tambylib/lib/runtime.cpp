@@ -1,0 +1,81 @@
+// Reference count, settings, counters and injected faults (see runtime.h).
+#include "runtime.h"
+
+#include "settings.h"
+
+namespace tamby {
+
+namespace {
+
+struct State {
+    CRITICAL_SECTION lock;
+    DWORD initCount = 0;
+    Settings settings;
+    Counters counters = {0, 0, 0};
+
+    State() { InitializeCriticalSection(&lock); }
+    ~State() { DeleteCriticalSection(&lock); }
+};
+
+State& Global()
+{
+    static State state;
+    return state;
+}
+
+}  // namespace
+
+Call::Call(Kind kind)
+{
+    State& state = Global();
+    EnterCriticalSection(&state.lock);
+    if (kind == kUncounted)
+        return;
+    // The fault settings must be current before the starting call itself is counted,
+    // so that FailCall=1 makes this very TambyInit fail.
+    if (kind == kStartsRunTime && state.initCount == 0)
+        LoadSettings(&state.settings);
+    DWORD call = ++state.counters.calls;
+    if (state.settings.failCall != 0 && call == state.settings.failCall) {
+        ++state.counters.faults;
+        status_ = state.settings.failStatus;
+        return;
+    }
+    if (kind == kNeedsRunTime && state.initCount == 0)
+        status_ = TAMBY_ERR_NOT_INITIALIZED;
+}
+
+Call::~Call()
+{
+    LeaveCriticalSection(&Global().lock);
+}
+
+bool CountAllocation(STATUS* status)
+{
+    State& state = Global();
+    DWORD allocation = ++state.counters.allocations;
+    if (state.settings.failAlloc != 0 && allocation == state.settings.failAlloc) {
+        ++state.counters.faults;
+        *status = state.settings.failStatus;
+        return false;
+    }
+    return true;
+}
+
+const Settings& CurrentSettings() { return Global().settings; }
+DWORD InitCount() { return Global().initCount; }
+void Started() { ++Global().initCount; }
+
+bool Stopped()
+{
+    State& state = Global();
+    if (state.initCount == 0)
+        return false;
+    --state.initCount;
+    return true;
+}
+
+Counters CurrentCounters() { return Global().counters; }
+void ResetCounters() { Global().counters = Counters{0, 0, 0}; }
+
+}  // namespace tamby

@@ -1,0 +1,68 @@
+// The library's process-wide run time: the reference count of TambyInit/TambyTerm, the
+// settings read when the run time starts, the call and allocation counters with their
+// injected faults, and the one lock that every export holds while it runs.
+#ifndef TAMBYLIB_LIB_RUNTIME_H
+#define TAMBYLIB_LIB_RUNTIME_H
+
+#include <string>
+
+#include "tambyapi.h"
+
+namespace tamby {
+
+struct Settings {
+    std::wstring iniPath;      // absolute path of the settings file
+    std::wstring iniDir;       // its folder, no trailing backslash
+    std::wstring dataDir;      // no trailing backslash unless a root
+    std::string dataDirUtf8;
+    DWORD entriesPerRead = 0;  // 0: as many whole entries as fit in kDefaultReadBytes
+    DWORD failCall = 0;        // 0: no injected call fault
+    DWORD failAlloc = 0;       // 0: no injected allocation fault
+    STATUS failStatus = TAMBY_ERR_INJECTED;
+};
+
+constexpr DWORD kDefaultReadBytes = 64 * 1024;
+
+// Holds the lock for one exported call. Unless the call is one of the two diagnostic
+// exports it counts the call, fires an injected call fault and checks that the run
+// time is started.
+class Call {
+public:
+    enum Kind {
+        kNeedsRunTime,   // every export but the ones below
+        kStartsRunTime,  // TambyInit: (re)reads the settings when the count is 0
+        kAnyTime,        // TambyTerm
+        kUncounted,      // diagnostics
+    };
+    explicit Call(Kind kind = kNeedsRunTime);
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+    bool Failed() const { return status_ != TAMBY_OK; }
+    STATUS Status() const { return status_; }
+
+private:
+    STATUS status_ = TAMBY_OK;
+};
+
+// Counts one allocation of the library; false, with the status to report, when it is
+// the one that an injected fault makes fail.
+bool CountAllocation(STATUS* status);
+
+const Settings& CurrentSettings();
+DWORD InitCount();
+void Started();   // TambyInit succeeded
+bool Stopped();   // TambyTerm: false when the run time was not started
+
+struct Counters {
+    DWORD calls;
+    DWORD allocations;
+    DWORD faults;
+};
+Counters CurrentCounters();
+void ResetCounters();
+
+}  // namespace tamby
+
+#endif

@@ -1,0 +1,29 @@
+// The settings file tamby.ini and the text conversions around it: the file is found
+// through TAMBY_INI or beside the library, read with the wide API, and its texts are
+// handed out as UTF-8.
+#ifndef TAMBYLIB_LIB_SETTINGS_H
+#define TAMBYLIB_LIB_SETTINGS_H
+
+#include <string>
+
+#include "runtime.h"
+
+namespace tamby {
+
+// Reads every setting that is fixed while the run time runs.
+void LoadSettings(Settings* settings);
+
+// One value of the settings file; false when absent or empty.
+bool ReadSetting(const Settings& settings, const wchar_t* section, const std::wstring& name, std::wstring* value);
+
+// Strict conversions: false for invalid input (a UTF-8 text with a broken sequence).
+bool Utf8ToWide(const char* text, size_t length, std::wstring* out);
+std::string WideToUtf8(const std::wstring& text);
+
+// A folder joined with a relative path; an absolute path is returned as it is.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& path);
+bool IsAbsolutePath(const std::wstring& path);
+
+}  // namespace tamby
+
+#endif

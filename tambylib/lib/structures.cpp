@@ -1,0 +1,203 @@
+// Reading stored records into their in-memory forms, formula texts, text lists and
+// time texts. Every source pointer must lie inside a block that the caller holds
+// locked, with the whole record or list inside it.
+#include <cstdio>
+#include <cstring>
+
+#include "format/stored.h"
+#include "memory.h"
+#include "runtime.h"
+
+namespace tamby {
+
+namespace {
+
+using tambyfmt::ByteReader;
+
+WORD StoredSize(WORD kind)
+{
+    switch (kind) {
+    case TAMBY_KIND_VIEW_FORMAT_HEADER: return tambyfmt::kStoredViewFormatHeader;
+    case TAMBY_KIND_TABLE_FORMAT: return tambyfmt::kStoredTableFormat;
+    case TAMBY_KIND_VIEW_COLUMN: return tambyfmt::kStoredViewColumn;
+    default: return 0;
+    }
+}
+
+WORD MemorySize(WORD kind)
+{
+    switch (kind) {
+    case TAMBY_KIND_VIEW_FORMAT_HEADER: return TAMBY_MEMSIZE_VIEW_FORMAT_HEADER;
+    case TAMBY_KIND_TABLE_FORMAT: return TAMBY_MEMSIZE_TABLE_FORMAT;
+    case TAMBY_KIND_VIEW_COLUMN: return TAMBY_MEMSIZE_VIEW_COLUMN;
+    default: return 0;
+    }
+}
+
+void PutHeader(const tambyfmt::ViewFormatHeader& header, BYTE* out)
+{
+    out[TAMBY_VFH_VERSION] = header.version;
+    out[TAMBY_VFH_FLAGS] = header.flags;
+}
+
+// One record of a kind from its stored form into its in-memory form.
+void Unpack(WORD kind, const BYTE* in, BYTE* out)
+{
+    memset(out, 0, MemorySize(kind));
+    if (kind == TAMBY_KIND_VIEW_FORMAT_HEADER) {
+        PutHeader(tambyfmt::DecodeViewFormatHeader(in), out);
+    } else if (kind == TAMBY_KIND_TABLE_FORMAT) {
+        tambyfmt::TableFormat table = tambyfmt::DecodeTableFormat(in);
+        PutHeader(table.header, out + TAMBY_TF_HEADER);
+        tambyfmt::PutWord(out + TAMBY_TF_COLUMNS, table.columns);
+    } else {
+        tambyfmt::ViewColumn column = tambyfmt::DecodeViewColumn(in);
+        tambyfmt::PutWord(out + TAMBY_VC_FLAGS, column.flags);
+        tambyfmt::PutWord(out + TAMBY_VC_ITEM_SIZE, column.itemSize);
+        tambyfmt::PutWord(out + TAMBY_VC_TITLE_SIZE, column.titleSize);
+        tambyfmt::PutWord(out + TAMBY_VC_FORMULA_SIZE, column.formulaSize);
+        tambyfmt::PutWord(out + TAMBY_VC_CONSTANT_SIZE, column.constantSize);
+    }
+}
+
+// The text list at list, inside a locked block.
+bool LockedTextList(const void* list, tambyfmt::TextListView* view)
+{
+    size_t available = 0;
+    if (!FindLocked(list, 2, &available))
+        return false;
+    return tambyfmt::DecodeTextList(ByteReader(list, available), view);
+}
+
+bool IsLeapYear(DWORD year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+bool ValidDate(DWORD date, DWORD* year, DWORD* month, DWORD* day)
+{
+    static const BYTE kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    *year = date / 10000;
+    *month = date / 100 % 100;
+    *day = date % 100;
+    if (*year < 1 || *year > 9999 || *month < 1 || *month > 12 || *day < 1)
+        return false;
+    DWORD days = kDays[*month - 1] + (*month == 2 && IsLeapYear(*year) ? 1 : 0);
+    return *day <= days;
+}
+
+}  // namespace
+
+}  // namespace tamby
+
+using namespace tamby;
+
+WORD WINAPI TBXReadStructure(const void* source, WORD kind, void* out, WORD count)
+{
+    Call call;
+    if (call.Failed())
+        return 0;
+    WORD stored = StoredSize(kind);
+    WORD memory = MemorySize(kind);
+    if (stored == 0 || !out || count == 0 || static_cast<DWORD>(memory) * count > 0xFFFF)
+        return 0;
+    size_t available = 0;
+    if (!FindLocked(source, static_cast<size_t>(stored) * count, &available))
+        return 0;
+    const BYTE* in = static_cast<const BYTE*>(source);
+    BYTE* to = static_cast<BYTE*>(out);
+    for (WORD i = 0; i < count; ++i)
+        Unpack(kind, in + static_cast<size_t>(i) * stored, to + static_cast<size_t>(i) * memory);
+    return static_cast<WORD>(memory * count);
+}
+
+WORD WINAPI TBXStructureSize(WORD kind)
+{
+    Call call;
+    if (call.Failed())
+        return 0;
+    return StoredSize(kind);
+}
+
+STATUS WINAPI TBXFormulaText(const void* formula, WORD flags, MEMHANDLE* text, WORD* length)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    if (!text || !length || flags != 0)
+        return TAMBY_ERR_BAD_PARAM;
+    *text = 0;
+    *length = 0;
+    size_t available = 0;
+    if (!FindLocked(formula, tambyfmt::kFormulaHead, &available))
+        return TAMBY_ERR_RANGE;
+    const BYTE* bytes = nullptr;
+    WORD size = 0;
+    if (!tambyfmt::DecodeFormula(ByteReader(formula, available), &bytes, &size))
+        return TAMBY_ERR_CORRUPT;
+    STATUS status = NewBlockWith(bytes, size, 0, Owner::kCaller, text);
+    if (status == TAMBY_OK)
+        *length = size;
+    return status;
+}
+
+WORD WINAPI TBXListSize(const void* list, WORD prefix)
+{
+    Call call;
+    if (call.Failed())
+        return 0;
+    tambyfmt::TextListView view;
+    if (!LockedTextList(list, &view) || view.size > 0xFFFF)
+        return 0;
+    return static_cast<WORD>(view.size);
+}
+
+STATUS WINAPI TBXListItem(const void* list, WORD prefix, WORD index, char** text, WORD* length)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    if (!text || !length || prefix != 0)
+        return TAMBY_ERR_BAD_PARAM;
+    tambyfmt::TextListView view;
+    if (!LockedTextList(list, &view))
+        return TAMBY_ERR_RANGE;
+    if (index >= view.count)
+        return TAMBY_ERR_NOT_FOUND;
+    DWORD offset = 0;
+    for (WORD i = 0; i < index; ++i)
+        offset += tambyfmt::WordAt(view.lengths, 2u * i);
+    *text = reinterpret_cast<char*>(const_cast<BYTE*>(view.texts + offset));
+    *length = tambyfmt::WordAt(view.lengths, 2u * index);
+    return TAMBY_OK;
+}
+
+STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TIME* time, char* out, WORD size,
+                            WORD* length)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    if (!time || !out)
+        return TAMBY_ERR_BAD_PARAM;
+    if (intl || format)
+        return TAMBY_ERR_NOT_SUPPORTED;
+    DWORD year = 0, month = 0, day = 0;
+    if (!ValidDate(time->date, &year, &month, &day))
+        return TAMBY_ERR_BAD_PARAM;
+    char text[32];
+    int written;
+    if (time->time == TAMBY_TIME_NONE) {
+        written = snprintf(text, sizeof text, "%04lu/%02lu/%02lu", year, month, day);
+    } else {
+        const DWORD kHundredthsPerDay = 24UL * 60 * 60 * 100;
+        if (time->time >= kHundredthsPerDay)
+            return TAMBY_ERR_BAD_PARAM;
+        DWORD seconds = time->time / 100;
+        written = snprintf(text, sizeof text, "%04lu/%02lu/%02lu %02lu:%02lu:%02lu", year, month, day, seconds / 3600,
+                           seconds / 60 % 60, seconds % 60);
+    }
+    if (written < 0 || static_cast<unsigned>(written) >= size)
+        return TAMBY_ERR_BUFFER_TOO_SMALL;
+    memcpy(out, text, static_cast<size_t>(written) + 1);
+    if (length)
+        *length = static_cast<WORD>(written);
+    return TAMBY_OK;
+}

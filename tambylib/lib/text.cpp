@@ -1,0 +1,218 @@
+// Texts: translation between the system code page and UTF-8 (whole characters only),
+// composing and splitting "server::file" paths, and abbreviating distinguished names.
+#include <cstring>
+#include <string>
+
+#include "constants.h"
+#include "runtime.h"
+
+namespace tamby {
+
+namespace {
+
+// Bytes of the UTF-8 sequence that starts with lead; 0 for a byte that starts none.
+size_t Utf8SequenceLength(BYTE lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The length of the character at in[i] (within end bytes); 0 when the text ends in
+// the middle of it. *valid is false for a byte that starts no character.
+size_t CharacterLength(WORD mode, const BYTE* in, size_t i, size_t end, bool* valid)
+{
+    *valid = true;
+    if (mode == TAMBY_TRANSLATE_TO_CLIENT) {
+        if (!IsDBCSLeadByteEx(CP_ACP, in[i]))
+            return 1;
+        return i + 1 < end ? 2 : 0;
+    }
+    size_t length = Utf8SequenceLength(in[i]);
+    if (length == 0) {
+        *valid = false;
+        return 1;
+    }
+    if (i + length > end)
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((in[i + k] & 0xC0) != 0x80) {
+            *valid = false;
+            return 1;
+        }
+    }
+    return length;
+}
+
+// One character converted; returns its bytes in out (at most 8), 0 when it cannot be.
+int ConvertCharacter(WORD mode, const BYTE* in, size_t length, bool valid, char* out)
+{
+    if (!valid) {
+        out[0] = '?';
+        return 1;
+    }
+    UINT from = mode == TAMBY_TRANSLATE_TO_CLIENT ? CP_ACP : CP_UTF8;
+    UINT to = mode == TAMBY_TRANSLATE_TO_CLIENT ? CP_UTF8 : CP_ACP;
+    wchar_t wide[2];
+    int units = MultiByteToWideChar(from, 0, reinterpret_cast<const char*>(in), static_cast<int>(length), wide, 2);
+    if (units <= 0)
+        return 0;
+    return WideCharToMultiByte(to, 0, wide, units, out, 8, nullptr, nullptr);
+}
+
+// A NUL-terminated text of at most limit bytes; false when longer.
+bool BoundedLength(const char* text, size_t limit, size_t* length)
+{
+    *length = strnlen(text, limit + 1);
+    return *length <= limit;
+}
+
+// The text and its terminator into out; an empty text there when it does not fit.
+bool CopyOut(const std::string& text, char* out, size_t capacity)
+{
+    if (text.size() + 1 > capacity) {
+        if (capacity > 0)
+            out[0] = 0;
+        return false;
+    }
+    memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+}  // namespace tamby
+
+using namespace tamby;
+
+WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD size)
+{
+    Call call;
+    if (call.Failed())
+        return 0;
+    if (!in || !out || (mode != TAMBY_TRANSLATE_TO_CLIENT && mode != TAMBY_TRANSLATE_FROM_CLIENT))
+        return 0;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(in);
+    size_t end = strnlen(in, length);
+    size_t written = 0;
+    for (size_t i = 0; i < end;) {
+        if (bytes[i] < 0x80) {
+            if (written + 1 > size)
+                break;
+            out[written++] = static_cast<char>(bytes[i++]);
+            continue;
+        }
+        bool valid = true;
+        size_t charLength = CharacterLength(mode, bytes, i, end, &valid);
+        if (charLength == 0)
+            break;  // the input ends inside this character
+        char converted[8];
+        int count = ConvertCharacter(mode, bytes + i, charLength, valid, converted);
+        if (count <= 0) {
+            converted[0] = '?';
+            count = 1;
+        }
+        if (written + count > size)
+            break;
+        memcpy(out + written, converted, count);
+        written += count;
+        i += charLength;
+    }
+    return static_cast<WORD>(written);
+}
+
+STATUS WINAPI OSPathNetConstruct(const char* port, const char* server, const char* file, char* out)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    if (port || !file || !out)
+        return TAMBY_ERR_BAD_PARAM;
+    size_t serverLength = 0, fileLength = 0;
+    if ((server && !BoundedLength(server, TAMBY_MAXPATH, &serverLength)) ||
+        !BoundedLength(file, TAMBY_MAXPATH, &fileLength)) {
+        out[0] = 0;
+        return TAMBY_ERR_PATH_TOO_LONG;
+    }
+    std::string path(file, fileLength);
+    if (serverLength > 0)
+        path = std::string(server, serverLength) + TAMBY_NET_SEPARATOR + path;
+    return CopyOut(path, out, TAMBY_MAXPATH) ? TAMBY_OK : TAMBY_ERR_PATH_TOO_LONG;
+}
+
+STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* file)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    if (!path || port)
+        return TAMBY_ERR_BAD_PARAM;
+    size_t length = 0;
+    bool fits = BoundedLength(path, kMaxTextScan, &length);
+    std::string text(path, length);
+    std::string serverPart, filePart = text;
+    size_t separator = text.find(TAMBY_NET_SEPARATOR);
+    if (separator != std::string::npos) {
+        serverPart = text.substr(0, separator);
+        filePart = text.substr(separator + 2);
+    }
+    if (!fits || serverPart.size() >= TAMBY_MAXPATH || filePart.size() >= TAMBY_MAXPATH) {
+        if (server)
+            server[0] = 0;
+        if (file)
+            file[0] = 0;
+        return TAMBY_ERR_PATH_TOO_LONG;
+    }
+    if (server)
+        CopyOut(serverPart, server, TAMBY_MAXPATH);
+    if (file)
+        CopyOut(filePart, file, TAMBY_MAXPATH);
+    return TAMBY_OK;
+}
+
+STATUS WINAPI DNAbbreviate(DWORD flags, const char* templateName, const char* name, char* out, WORD size, WORD* length)
+{
+    Call call;
+    if (call.Failed())
+        return call.Status();
+    if (!name || !out)
+        return TAMBY_ERR_BAD_PARAM;
+    if (flags != 0 || templateName) {
+        if (size > 0)
+            out[0] = 0;
+        return TAMBY_ERR_NOT_SUPPORTED;
+    }
+    size_t nameLength = 0;
+    if (!BoundedLength(name, kMaxTextScan, &nameLength))
+        return TAMBY_ERR_BAD_PARAM;
+    // Each "/"-separated part loses a leading attribute marker such as "CN=". '/' and
+    // '=' are below every CP932 trail byte, so a part always starts a character.
+    std::string abbreviated;
+    size_t start = 0;
+    while (start <= nameLength) {
+        size_t end = start;
+        while (end < nameLength && name[end] != '/')
+            ++end;
+        size_t letters = start;
+        while (letters < end && IsAsciiLetter(name[letters]))
+            ++letters;
+        size_t from = (letters > start && letters < end && name[letters] == '=') ? letters + 1 : start;
+        abbreviated.append(name + from, end - from);
+        if (end < nameLength)
+            abbreviated += '/';
+        start = end + 1;
+    }
+    if (!CopyOut(abbreviated, out, size))
+        return TAMBY_ERR_BUFFER_TOO_SMALL;
+    if (length)
+        *length = static_cast<WORD>(abbreviated.size());
+    return TAMBY_OK;
+}

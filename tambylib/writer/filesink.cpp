@@ -1,0 +1,114 @@
+// FileSink: temporary file, buffered writes, patches, rename on commit.
+#include "filesink.h"
+
+#include <cstdio>
+
+namespace tambywriter {
+
+namespace {
+
+constexpr size_t kBufferBytes = 1 << 20;
+
+std::string Utf8(const std::wstring& text)
+{
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1)
+        return std::string();
+    std::string out(bytes - 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+FileSink::~FileSink()
+{
+    if (file_ != INVALID_HANDLE_VALUE) {
+        CloseHandle(file_);
+        DeleteFileW(temporary_.c_str());
+    }
+}
+
+bool FileSink::Fail(const char* what, const std::wstring& path)
+{
+    char text[64];
+    snprintf(text, sizeof text, " (error %lu)", GetLastError());
+    if (failure_.empty())
+        failure_ = std::string(what) + " " + Utf8(path) + text;
+    return false;
+}
+
+bool FileSink::Open(const std::wstring& target, std::string* message)
+{
+    target_ = target;
+    temporary_ = target + L".partial-" + std::to_wstring(GetCurrentProcessId());
+    file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) {
+        Fail("cannot create", temporary_);
+        *message = failure_;
+        return false;
+    }
+    buffer_.reserve(kBufferBytes);
+    return true;
+}
+
+bool FileSink::Flush()
+{
+    size_t done = 0;
+    while (done < buffer_.size()) {
+        DWORD written = 0;
+        if (!WriteFile(file_, buffer_.data() + done, static_cast<DWORD>(buffer_.size() - done), &written, nullptr) ||
+            written == 0)
+            return Fail("cannot write", temporary_);
+        done += written;
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool FileSink::Write(const void* data, size_t size)
+{
+    if (!failure_.empty())
+        return false;
+    if (static_cast<ULONGLONG>(position_) + size > 0xFFFFFFFFULL) {
+        failure_ = "the file would exceed 4 GiB";
+        return false;
+    }
+    buffer_.append(static_cast<const char*>(data), size);
+    position_ += static_cast<DWORD>(size);
+    return buffer_.size() < kBufferBytes || Flush();
+}
+
+bool FileSink::Patch(DWORD offset, const void* data, size_t size)
+{
+    if (!failure_.empty() || !Flush())
+        return false;
+    LARGE_INTEGER at, end;
+    at.QuadPart = offset;
+    end.QuadPart = position_;
+    DWORD written = 0;
+    if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
+        !WriteFile(file_, data, static_cast<DWORD>(size), &written, nullptr) || written != size ||
+        !SetFilePointerEx(file_, end, nullptr, FILE_BEGIN))
+        return Fail("cannot write", temporary_);
+    return true;
+}
+
+bool FileSink::Commit(std::string* message)
+{
+    bool ok = failure_.empty() && Flush();
+    if (ok && !FlushFileBuffers(file_))
+        ok = Fail("cannot write", temporary_);
+    CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    if (ok && !MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        ok = Fail("cannot replace", target_);
+    }
+    if (!ok) {
+        DeleteFileW(temporary_.c_str());
+        *message = failure_;
+    }
+    return ok;
+}
+
+}  // namespace tambywriter
