@@ -18,6 +18,22 @@ static_assert(sizeof(ServiceEntry) == SERVICES_ENTRY_SIZE, "registry entry layou
 // Constructed at load, emptied and terminated by servicesServicesResTerminate.
 set registry;
 
+// Calls visit(iterator, entry) for each entry of the calling process, in order, while
+// it returns true.
+template <typename Visit>
+void WalkProcessEntries(Visit visit)
+{
+    const DWORD process = GetCurrentProcessId();
+    IteratorScope entries(&registry);
+    if (!entries.open)
+        return;
+    ServiceEntry entry;
+    for (int more = entries.walk.iteratorFirst(&entry); more; more = entries.walk.iteratorNext(&entry)) {
+        if (entry.processId == process && !visit(entries.walk, entry))
+            return;
+    }
+}
+
 }  // namespace
 
 int servicesServicesResInitialize(char* unused)
@@ -37,21 +53,14 @@ int servicesServicesResInitialize(char* unused)
 
 int servicesServicesResTerminate()
 {
-    const DWORD process = GetCurrentProcessId();
     int removed = 0;
-    {
-        IteratorScope entries(&registry);
-        ServiceEntry entry;
-        for (int more = entries.open && entries.walk.iteratorFirst(&entry); more;
-             more = entries.walk.iteratorNext(&entry)) {
-            if (entry.processId != process)
-                continue;
-            entry.resource->resTerminate();
-            delete entry.resource;
-            entries.walk.iteratorRemove();
-            removed = 1;
-        }
-    }  // the iterator's end compacts the registry
+    WalkProcessEntries([&](iterator& walk, const ServiceEntry& entry) {
+        entry.resource->resTerminate();
+        delete entry.resource;
+        walk.iteratorRemove();
+        removed = 1;
+        return true;
+    });  // the walk's end compacts the registry
     if (registry.setQuantity() == 0)
         registry.setTerminate();
     return removed;
@@ -61,15 +70,11 @@ int servicesGetServicesRes(res** out)
 {
     if (!out)
         return 0;
-    const DWORD process = GetCurrentProcessId();
-    IteratorScope entries(&registry);
-    ServiceEntry entry;
-    for (int more = entries.open && entries.walk.iteratorFirst(&entry); more;
-         more = entries.walk.iteratorNext(&entry)) {
-        if (entry.processId == process) {
-            *out = entry.resource;
-            return 1;
-        }
-    }
-    return 0;
+    int found = 0;
+    WalkProcessEntries([&](iterator&, const ServiceEntry& entry) {
+        *out = entry.resource;
+        found = 1;
+        return false;
+    });
+    return found;
 }
