@@ -1,0 +1,324 @@
+// GetViewEntry and TermTessik: conversions of every data type, indented entries,
+// placement by the running count, views that changed between the two calls, values
+// that do not fit their bytes, the calling order, and release on every failure.
+#include <string>
+#include <vector>
+
+#include "importhelper.h"
+#include "support/fixture.h"
+
+using namespace tessiktest;
+
+namespace {
+
+class Cells : public ImportTest {};
+
+json Plain(int count)
+{
+    json columns = json::array();
+    for (int i = 0; i < count; ++i)
+        columns.push_back(Column("C" + std::to_string(i + 1)));
+    return columns;
+}
+
+json Texts(std::initializer_list<const char*> texts)
+{
+    json values = json::array();
+    for (const char* text : texts)
+        values.push_back(Text(text));
+    return values;
+}
+
+std::string Ansi(const std::string& utf8) { return support::Utf8ToAnsi(utf8); }
+
+}  // namespace
+
+TEST_F(Cells, Conversions)
+{
+    struct Case {
+        const char* name;
+        json value;
+        std::string cell;  // CP932
+    } cases[] = {
+        {"number 0.5", Number(0.5), "=0.5"},
+        {"number 12.5", Number(12.5), "=12.5"},
+        {"number 0", Number(0), "=0"},
+        {"negative number", Number(-2.25), "=-2.25"},
+        {"six digits", Number(999999), "=999999"},
+        {"one million", Number(1000000), "=1e+06"},
+        {"more digits than six", Number(1234567), "=1.23457e+06"},
+        {"0.0001", Number(0.0001), "=0.0001"},
+        {"below 0.0001", Number(0.00001), "=1e-05"},
+        {"time", {{"time", "2026-12-22T14:27:01"}}, "'2026/12/22 14:27:01"},
+        {"date only", {{"time", "2026-12-22"}}, "'2026/12/22"},
+        {"text", Text("abc"), "'abc"},
+        {"Japanese text", Text("日本語のテキスト"), "'" + Ansi("日本語のテキスト")},
+        {"half-width katakana", Text("ｶﾀｶﾅ"), "'" + Ansi("ｶﾀｶﾅ")},
+        {"empty text", Text(""), "'"},
+        {"text list", {{"textlist", {"ab", "cd", "ef"}}}, "'ab,cd,ef"},
+        {"text list of one", {{"textlist", {"ab"}}}, "'ab"},
+        {"empty text list", {{"textlist", json::array()}}, "'"},
+        {"Japanese text list", {{"textlist", {"東京", "大阪"}}}, "'" + Ansi("東京,大阪")},
+        {"other data type", {{"type", 4660}, {"hex", "0102"}}, "'"},
+        {"data type without data", {{"empty", true}}, "'"},
+        {"no value", nullptr, "'"},
+    };
+    json values = json::array();
+    for (const Case& c : cases)
+        values.push_back(c.value);
+    Build("types.tdb", Database(json::array({View("v", Plain(static_cast<int>(std::size(cases))),
+                                                   json::array({Entry(values)}))})));
+    ImportResult r = Import("types.tdb", "v");
+    ASSERT_EQ(TESSIK_OK, r.make);
+    ASSERT_EQ(TESSIK_OK, r.get);
+    ASSERT_EQ(std::size(cases), r.columns);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(cases[i].cell, r.table.At(2, i + 1).value_or("<null>"));
+    }
+}
+
+// An empty value of an indented entry shows the latest top-level entry's value.
+TEST_F(Cells, IndentedEntriesInherit)
+{
+    json time = {{"time", "2026-01-02T03:04:05"}};
+    json list = {{"textlist", {"x", "y"}}};
+    json entries = json::array({
+        Entry({nullptr, Text("orphan"), nullptr, nullptr}, 1),
+        Entry({Text("t1"), Number(5), time, list}, 0),
+        Entry({nullptr, {{"empty", true}}, nullptr, nullptr}, 1),
+        Entry({Text("own"), nullptr, Text("own"), nullptr}, 2),
+        Entry({nullptr, Text("t2"), {{"empty", true}}, nullptr}, 0),
+        Entry({nullptr, nullptr, nullptr, nullptr}, 1),
+    });
+    Build("indent.tdb", Database(json::array({View("v", Plain(4), entries)})));
+    ImportResult r = Import("indent.tdb", "v");
+    ASSERT_EQ(TESSIK_OK, r.get);
+    std::vector<std::vector<std::string>> expected = {
+        {"'", "'orphan", "'", "'"},
+        {"'t1", "=5", "'2026/01/02 03:04:05", "'x,y"},
+        {"'t1", "=5", "'2026/01/02 03:04:05", "'x,y"},
+        {"'own", "=5", "'own", "'x,y"},
+        {"'", "'t2", "'", "'"},
+        {"'", "'t2", "'", "'"},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i + 1));
+        EXPECT_EQ(expected[i], r.table.Row(static_cast<DWORD>(i + 2)));
+    }
+}
+
+// Cells fill the table row by row by their running count, whatever entry they came
+// from; values beyond a full row are not looked at.
+TEST_F(Cells, FewerAndMoreValuesThanColumns)
+{
+    json entries = json::array({Entry(Texts({"a", "b"})), Entry(Texts({"c", "d", "e", "f"})),
+                                Entry(Texts({"g", "h", "i"}))});
+    Build("counts.tdb", Database(json::array({View("v", Plain(3), entries)})));
+    ImportResult r = Import("counts.tdb", "v");
+    ASSERT_EQ(TESSIK_OK, r.get);
+    EXPECT_EQ((std::vector<std::string>{"'a", "'b", "'c"}), r.table.Row(2));
+    EXPECT_EQ((std::vector<std::string>{"'d", "'e", "'g"}), r.table.Row(3));
+    EXPECT_EQ((std::vector<std::string>{"'h", "'i", "<null>"}), r.table.Row(4));
+}
+
+// Passed-over columns take their value and give no cell; absent columns take none.
+TEST_F(Cells, PassedOverAndAbsentColumns)
+{
+    json columns = json::array({Column("A"), Column("P", std::nullopt, 0x08), Column("N", "@DocNumber"),
+                                Column("B")});
+    Build("skip.tdb", Database(json::array({View("v", columns, json::array({Entry(Texts({"a", "p", "b"}))}))})));
+    ImportResult r = Import("skip.tdb", "v");
+    ASSERT_EQ(TESSIK_OK, r.get);
+    EXPECT_EQ((std::vector<std::string>{"'A", "'B"}), r.table.Row(1));
+    EXPECT_EQ((std::vector<std::string>{"'a", "'b"}), r.table.Row(2));
+}
+
+// The table's layout as the host reads it: header, column-major slots.
+TEST_F(Cells, TableLayout)
+{
+    json entries = json::array({Entry({Number(1), Number(2)}), Entry({Number(3), Number(4)}),
+                                Entry({Number(5), Number(6)})});
+    Build("layout.tdb", Database(json::array({View("v", Plain(2), entries)})));
+    DWORD columns = 0, rows = 0;
+    ASSERT_EQ(TESSIK_OK, Make("layout.tdb", "v", &columns, &rows));
+    EXPECT_EQ(2u, columns);
+    EXPECT_EQ(4u, rows);
+    ViewCellTable* table = nullptr;
+    ASSERT_EQ(TESSIK_OK, Get(&table));
+    ASSERT_NE(nullptr, table);
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(table);
+    EXPECT_EQ(20, bytes[0] | bytes[1] << 8);
+    EXPECT_EQ(0, bytes[2] | bytes[3] << 8);
+    EXPECT_EQ(8u, table->slotCount);
+    const char* expected[] = {"'C1", "=1", "=3", "=5", "'C2", "=2", "=4", "=6"};
+    for (DWORD i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(nullptr, table->slots[i]);
+        EXPECT_STREQ(expected[i], table->slots[i]);
+        EXPECT_EQ(lstrlenA(expected[i]) + 1u, GlobalSize(table->slots[i])) << "a block of the cell's size";
+    }
+    EXPECT_EQ(0, Term());
+}
+
+TEST_F(Cells, NoOutputColumns)
+{
+    json columns = json::array({Column("P", std::nullopt, 0x20)});
+    Build("none.tdb", Database(json::array({View("v", columns, json::array({Entry(Texts({"p"})), Entry(Texts({"q"}))}))})));
+    ImportResult r = Import("none.tdb", "v");
+    EXPECT_EQ(TESSIK_OK, r.make);
+    EXPECT_EQ(0u, r.columns);
+    EXPECT_EQ(3u, r.rows);
+    EXPECT_EQ(TESSIK_OK, r.get);
+    EXPECT_EQ(0u, r.table.slotCount);
+}
+
+// The file is rebuilt between MakeRangeFromView and GetViewEntry.
+TEST_F(Cells, ViewChangedAfterCounting)
+{
+    auto database = [](int count) {
+        json entries = json::array();
+        for (int i = 0; i < count; ++i)
+            entries.push_back(Entry(Texts({"e"})));
+        return Database(json::array({View("v", Plain(1), entries)}));
+    };
+    struct Case {
+        const char* name;
+        int counted;
+        int now;
+        int result;
+    } cases[] = {
+        {"same", 3, 3, TESSIK_OK},
+        {"shrunk", 3, 1, TESSIK_OK},
+        {"shrunk to nothing", 3, 0, TESSIK_FAILED},
+        {"grown by one", 3, 4, TESSIK_FAILED},
+        {"grown", 3, 9, TESSIK_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build("changing.tdb", database(c.counted));
+        DWORD columns = 0, rows = 0;
+        ASSERT_EQ(TESSIK_OK, Make("changing.tdb", "v", &columns, &rows));
+        Build("changing.tdb", database(c.now));
+        ViewCellTable* table = nullptr;
+        EXPECT_EQ(c.result, Get(&table));
+        if (c.result == TESSIK_OK) {
+            Table copy = CopyTable(table, rows, columns);
+            EXPECT_EQ(static_cast<DWORD>(c.counted + 1), copy.slotCount);
+            for (int row = 2; row <= c.counted + 1; ++row)
+                EXPECT_EQ(row <= c.now + 1, copy.At(row, 1).has_value()) << "row " << row;
+        } else {
+            EXPECT_EQ(nullptr, table) << "no table handed out on failure";
+        }
+        EXPECT_EQ(0, Term());
+    }
+}
+
+// Values whose own bytes do not hold what their type needs fail the import with 5.
+TEST_F(Cells, ValuesThatDoNotFit)
+{
+    struct Case {
+        const char* name;
+        json value;
+    } cases[] = {
+        {"number of 2 bytes", {{"type", 0x0300}, {"hex", "0102"}}},
+        {"time of 4 bytes", {{"type", 0x0400}, {"hex", "01020304"}}},
+        {"text list counting 5 texts, holding none", {{"type", 0x0501}, {"hex", "0500"}}},
+        {"text list item longer than the list", {{"type", 0x0501}, {"hex", "01002000616263"}}},
+    };
+    json views = json::array();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        views.push_back(View("v" + std::to_string(i), Plain(2), json::array({Entry({Text("ok"), cases[i].value})})));
+    Build("bad.tdb", Database(views));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ImportResult r = Import("bad.tdb", "v" + std::to_string(i));
+        EXPECT_EQ(TESSIK_OK, r.make);
+        EXPECT_EQ(TESSIK_FAILED, r.get);
+    }
+}
+
+TEST_F(Cells, CallingOrder)
+{
+    Build("order.tdb", Database(json::array({View("v", Plain(1), json::array({Entry(Texts({"a"}))}))})));
+    ViewCellTable* const untouched = reinterpret_cast<ViewCellTable*>(0x1234);
+    ViewCellTable* table = untouched;
+
+    // Before any import, after TermTessik, after a failed MakeRangeFromView.
+    EXPECT_EQ(0, Term());
+    EXPECT_EQ(0, Term());
+    EXPECT_EQ(TESSIK_FAILED, Get(&table));
+    EXPECT_EQ(untouched, table);
+    DWORD columns = 0, rows = 0;
+    EXPECT_EQ(TESSIK_NO_VIEW, Make("order.tdb", "missing", &columns, &rows));
+    EXPECT_EQ(TESSIK_FAILED, Get(&table));
+    EXPECT_EQ(untouched, table);
+    EXPECT_EQ(0, Term());
+
+    // A null argument changes nothing: the next proper call still builds the table.
+    ASSERT_EQ(TESSIK_OK, Make("order.tdb", "v", &columns, &rows));
+    EXPECT_EQ(TESSIK_FAILED, Get(nullptr));
+    ASSERT_EQ(TESSIK_OK, Get(&table));
+    ASSERT_NE(untouched, table);
+
+    // A second GetViewEntry fails and leaves the table that was handed out alone.
+    ViewCellTable* second = untouched;
+    EXPECT_EQ(TESSIK_FAILED, Get(&second));
+    EXPECT_EQ(untouched, second);
+    EXPECT_STREQ("'C1", table->slots[0]);
+    EXPECT_STREQ("'a", table->slots[1]);
+    EXPECT_EQ(0, Term());
+    EXPECT_EQ(TESSIK_FAILED, Get(&second));
+    EXPECT_EQ(0, Term());
+}
+
+// A host that calls MakeRangeFromView again without TermTessik: the table it holds
+// and the working buffers of an unfinished import are freed, not leaked.
+TEST_F(Cells, NewImportReleasesTheOldOne)
+{
+    Build("again.tdb", Database(json::array({View("v", Plain(2), json::array({Entry(Texts({"a", "b"}))}))})));
+    DWORD columns = 0, rows = 0;
+    ViewCellTable* table = nullptr;
+    ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));
+    ASSERT_EQ(TESSIK_OK, Get(&table));
+    HGLOBAL oldTable = GlobalHandle(table);
+    HGLOBAL oldCell = GlobalHandle(table->slots[0]);
+    ASSERT_NE(nullptr, oldTable);
+    ASSERT_NE(nullptr, oldCell);
+    ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));
+    EXPECT_EQ(GMEM_INVALID_HANDLE, GlobalFlags(oldTable));
+    EXPECT_EQ(GMEM_INVALID_HANDLE, GlobalFlags(oldCell));
+    ASSERT_EQ(TESSIK_OK, Get(&table));
+    EXPECT_STREQ("'a", table->slots[1]);
+    EXPECT_EQ(0, Term());
+}
+
+// Every client call and every client allocation of an import made to fail in turn:
+// each export still releases everything and reports a failure code, or, where the
+// failed call's result is not needed, builds the same table.
+TEST_F(Cells, ReleasesEverythingWhenTheClientFails)
+{
+    json entries = json::array({Entry({Text("t"), {{"time", "2026-12-22"}}, {{"textlist", {"a", "b"}}}}),
+                                Entry({nullptr, Number(1), nullptr}, 1)});
+    json columns = json::array({Column("A", "Subject"), Column("B"), Column("C", "@DocNumber + x")});
+    Build("faults.tdb", Database(json::array({View("v", columns, entries)})));
+    ImportResult good = Import("faults.tdb", "v");
+    ASSERT_EQ(TESSIK_OK, good.get);
+    for (const char* setting : {"FailCall", "FailAlloc"}) {
+        int injected = 0;
+        for (int n = 1; n < 500; ++n) {
+            SCOPED_TRACE(std::string(setting) + "=" + std::to_string(n));
+            Settings(std::string(setting) + "=" + std::to_string(n) + "\r\n");
+            ResetDiagnostics();
+            ImportResult r = Import("faults.tdb", "v");
+            if (Diagnostics().faults == 0)
+                break;
+            ++injected;
+            EXPECT_NE(TESSIK_RANGE_TOO_LARGE, r.make);
+            if (r.make == TESSIK_OK && r.get == TESSIK_OK) {
+                EXPECT_EQ(good.table.slots, r.table.slots);
+            }
+        }
+        EXPECT_GT(injected, 10) << setting;
+    }
+}
