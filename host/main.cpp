@@ -36,7 +36,7 @@ int main()
     std::wstring error;
     if (!ParseArguments(CommandLineWords(), &arguments, &error)) {
         PrintError(error);
-        Print(Stream::Err, UsageText());
+        PrintError(L"for the commands and their options: sheethost help");
         return kExitUsage;
     }
     switch (arguments.command) {

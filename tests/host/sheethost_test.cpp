@@ -1,0 +1,358 @@
+// sheethost.exe end to end under Wine: installing the client, importing sample views
+// byte for byte, every result code's message and exit code, unattended browsing, and
+// command lines that are too long or incomplete.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/client.h"
+#include "support/fixture.h"
+#include "support/process.h"
+#include "support/registry.h"
+#include "support/scratch.h"
+
+using support::ProgramResult;
+using support::Quote;
+
+namespace {
+
+const char kWorkDirKey[] = "SOFTWARE\\Pivra\\Ploxa\\97.0\\Paths\\Work";
+const char kPloxaKey[] = "SOFTWARE\\Pivra\\Ploxa";
+
+// Exit codes of sheethost (see sheethost help).
+enum { kOk = 0, kCancelled = 1, kUsage = 2, kSetup = 3, kTooLarge = 10, kCannotOpen = 11, kNoView = 12,
+       kNoEntries = 13, kFailed = 14 };
+
+std::string U(const char* utf8) { return support::Utf8ToAnsi(utf8); }
+
+ProgramResult RunHost(const std::string& arguments)
+{
+    return support::RunProgram(Quote(support::ExeDir() + "\\sheethost.exe") + " " + arguments, 60000);
+}
+
+// A Unix path of the source tree as the Windows side sees it (drive Z: is the root).
+std::string FromUnix(const std::string& path)
+{
+    std::string windows = "Z:" + path;
+    for (char& c : windows)
+        if (c == '/')
+            c = '\\';
+    return windows;
+}
+
+bool Contains(const std::string& haystack, const std::string& needle)
+{
+    return haystack.find(needle) != std::string::npos;
+}
+
+bool MakeFolders(const std::string& path)
+{
+    size_t slash = path.find_last_of('\\');
+    if (slash != std::string::npos && slash > 2)
+        MakeFolders(path.substr(0, slash));
+    return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
+
+// The sample client, installed by sheethost and filled from samples/manifest.txt.
+class SampleClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(support::UnregisterClients());
+        root_ = support::ScratchDir("host");
+        dir_ = root_ + "\\client";
+        work_ = root_ + "\\work";
+        ASSERT_TRUE(MakeFolders(work_));
+        // Long cells are logged in the spreadsheet's work folder, not in build/bin.
+        ASSERT_TRUE(support::SetRegistryText(HKEY_CURRENT_USER, kWorkDirKey, "JA", work_));
+    }
+    void TearDown() override
+    {
+        support::UnregisterClients();
+        support::DeleteRegistryTree(HKEY_CURRENT_USER, kPloxaKey);
+        support::RemoveTree(root_);
+    }
+
+    // install-client with the manifest's servers, then every manifest file built.
+    void InstallSamples()
+    {
+        std::string samples = support::ExeDir() + "\\..\\samples";
+        std::string manifest = support::ReadBytes(samples + "\\manifest.txt");
+        ASSERT_FALSE(manifest.empty()) << "samples\\manifest.txt is missing";
+        std::string servers;
+        std::vector<std::pair<std::string, std::string>> files;
+        char kind[16], first[260], second[260];
+        size_t start = 0;
+        while (start < manifest.size()) {
+            size_t end = manifest.find('\n', start);
+            std::string line = manifest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            start = end == std::string::npos ? manifest.size() : end + 1;
+            int fields = sscanf(line.c_str(), "%15s %259s %259s", kind, first, second);
+            if (fields >= 2 && std::string(kind) == "server")
+                servers += " --server " + Quote(first);
+            else if (fields == 3 && std::string(kind) == "file")
+                files.emplace_back(samples + "\\" + first, dir_ + "\\" + second);
+        }
+        ProgramResult install = RunHost("install-client " + Quote(dir_) + servers);
+        ASSERT_EQ(0u, install.exitCode) << install.err;
+        std::string tool = support::ExeDir() + "\\tambymkdb.exe";
+        if (!support::FileExists(tool))
+            GTEST_SKIP() << "tambymkdb.exe is not built, so the sample databases cannot be made";
+        for (const auto& file : files) {
+            ASSERT_TRUE(MakeFolders(ParentOf(file.second)));
+            ProgramResult build = support::RunProgram(Quote(tool) + " " + Quote(file.second) + " " + Quote(file.first));
+            ASSERT_EQ(0u, build.exitCode) << file.first << ": " << build.out << build.err;
+        }
+    }
+
+    // A database of the test's own in the client's data folder.
+    void AddDatabase(const std::string& file, const std::string& json)
+    {
+        std::string message;
+        ASSERT_TRUE(support::BuildDatabase(dir_ + "\\data\\" + file, json, &message)) << message;
+    }
+
+    std::string root_, dir_, work_;
+};
+
+std::string Expected(const char* name)
+{
+    return support::ReadBytes(FromUnix(TAMBY_HOST_EXPECTED_DIR) + "\\" + name);
+}
+
+}  // namespace
+
+TEST_F(SampleClient, InstallClientIntoAFreshPrefix)
+{
+    std::string expectedSettings = "[Tamby]\r\nDirectory=" + dir_ + "\\data\r\n[Servers]\r\nsrv01=" + dir_ +
+                                   "\\servers\\srv01\r\n" + U("本社") + "=" + root_ + "\\honsha\r\n";
+    std::string command = "install-client " + Quote(dir_) + " --version 8.5 --server srv01 --server " +
+                          Quote(U("本社") + "=" + root_ + "\\honsha");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run == 1 ? "first run" : "second run, over the first");
+        ProgramResult install = RunHost(command);
+        ASSERT_EQ(0u, install.exitCode) << install.err;
+        EXPECT_TRUE(Contains(install.out, "installed the Tamby client, version 8.5, in " + dir_)) << install.out;
+        EXPECT_EQ(expectedSettings, support::ReadBytes(dir_ + "\\tamby.ini"));
+        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\TAMBYLIB.dll"), support::ReadBytes(dir_ + "\\TAMBYLIB.dll"));
+        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\tambyclient.exe"), support::ReadBytes(dir_ + "\\tamby.exe"));
+        for (const std::string& folder : {dir_ + "\\data", dir_ + "\\servers\\srv01", root_ + "\\honsha"})
+            EXPECT_TRUE(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY) << folder;
+    }
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Pivra\\Tamby\\8.5", 0, KEY_READ, &key));
+    char value[260];
+    DWORD size = sizeof value;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Path", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size));
+    EXPECT_EQ(dir_, std::string(value));
+    size = sizeof value;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size));
+    EXPECT_EQ("tamby.exe", std::string(value));
+    RegCloseKey(key);
+
+    ProgramResult program = support::RunProgram(Quote(dir_ + "\\tamby.exe"));
+    EXPECT_EQ(0u, program.exitCode);
+    EXPECT_TRUE(Contains(program.out, "Tamby sample client")) << program.out;
+}
+
+TEST_F(SampleClient, InstallClientRefusals)
+{
+    struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
+        {"version that is no number", " --version 9.x", "the version \"9.x\" is not a number above 0"},
+        {"version 0", " --version 0", "the version \"0\" is not a number above 0"},
+        {"server name with a bracket", " --server [srv]", "\"[srv]\" is no server name"},
+        {"empty server name", " --server =C:\\x", "\"=C:\\x\" is no server name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramResult install = RunHost("install-client " + Quote(dir_) + c.arguments);
+        EXPECT_EQ(unsigned(kSetup), install.exitCode);
+        EXPECT_TRUE(Contains(install.err, c.message)) << install.err;
+        EXPECT_FALSE(support::RegistryKeyExists(HKEY_LOCAL_MACHINE, support::kTambyKey));
+    }
+}
+
+TEST_F(SampleClient, ImportedViewsMatchTheirCsvByteForByte)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    struct Case { const char* name; std::string arguments; const char* expected; } cases[] = {
+        {"categorised view with every column class and a long cell",
+         "--file " + Quote("sales\\daily.tdb") + " --view " + Quote(U("担当者別")), "sales-by-person.csv"},
+        {"every value kind, found by its alias", "--server \"\" --file sales\\daily.tdb --view AllKinds",
+         "sales-all-kinds.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string csv = root_ + "\\out.csv";
+        ProgramResult import = RunHost("import " + c.arguments + " --csv " + Quote(csv) + " --unattended");
+        ASSERT_EQ(0u, import.exitCode) << import.err;
+        std::string expected = Expected(c.expected);
+        ASSERT_FALSE(expected.empty()) << c.expected;
+        EXPECT_EQ(expected, support::ReadBytes(csv));
+        EXPECT_TRUE(Contains(import.out, "wrote " + csv + " (CSV, UTF-8)")) << import.out;
+        DeleteFileA(csv.c_str());
+    }
+}
+
+TEST_F(SampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    ProgramResult import = RunHost("import --server srv01 --file sales\\customers.tdb --view ByCompany");
+    ASSERT_EQ(0u, import.exitCode) << import.err;
+    EXPECT_TRUE(Contains(import.out, "view \"ByCompany\": 5 columns, 5 rows (the titles and 4 entries)")) << import.out;
+    // Labels left, numbers right, a rule under the titles.
+    EXPECT_TRUE(Contains(import.out, "会社名             | 担当者    | 電話")) << import.out;
+    EXPECT_TRUE(Contains(import.out, "---+-")) << import.out;
+    EXPECT_TRUE(Contains(import.out, "|   4.25e+06\n")) << import.out;  // right-aligned under 年間取引額
+    EXPECT_TRUE(Contains(import.out, "ﾐﾄﾞﾘ電機")) << import.out;
+
+    ProgramResult tsv = RunHost("import --server srv01 --file sales\\customers.tdb --view ByCompany --tsv");
+    ASSERT_EQ(0u, tsv.exitCode) << tsv.err;
+    EXPECT_EQ(0u, tsv.out.find("会社名\t担当者\t電話\t取引開始\t年間取引額\r\n")) << tsv.out;
+}
+
+TEST_F(SampleClient, EveryResultCodeHasItsMessageAndExitCode)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    // 257 output columns: one more than a range may have.
+    std::string wide = "{\"kind\": \"database\", \"title\": \"wide\", \"views\": [{\"name\": \"Wide\", \"columns\": [";
+    std::string values;
+    for (int i = 0; i < 257; ++i) {
+        wide += std::string(i ? "," : "") + "{\"item\": \"c" + std::to_string(i) + "\", \"formula\": \"c\"}";
+        values += std::string(i ? "," : "") + "{\"number\": " + std::to_string(i) + "}";
+    }
+    wide += "], \"entries\": [{\"values\": [" + values + "]}]}]}";
+    AddDatabase("wide.tdb", wide);
+    AddDatabase("badformat.tdb",
+                "{\"kind\": \"database\", \"title\": \"bad\", \"views\": [{\"name\": \"V2\", \"format\": "
+                "{\"version\": 2}, \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], \"entries\": "
+                "[{\"values\": [{\"number\": 1}]}]}]}");
+    struct Case { const char* name; std::string arguments; unsigned exitCode; std::string message; } cases[] = {
+        {"too many columns", "--file wide.tdb --view Wide", kTooLarge,
+         "the range is too large: more than 256 columns or more than 65536 rows (title row included)"},
+        {"missing file", "--file missing.tdb --view V", kCannotOpen,
+         "database cannot be opened: local file \"missing.tdb\""},
+        {"server not listed", "--server elsewhere --file sales\\customers.tdb --view ByCompany", kCannotOpen,
+         "database cannot be opened: file \"sales\\customers.tdb\" on server \"elsewhere\""},
+        {"no such view", "--file sales\\daily.tdb --view " + Quote(U("ない")), kNoView,
+         U("no view named \"ない\" in local file \"sales\\daily.tdb\"")},
+        {"view without entries", "--file sales\\daily.tdb --view " + Quote(U("空のビュー")), kNoEntries,
+         U("the view \"空のビュー\" has no entries")},
+        {"design of an unknown version", "--file badformat.tdb --view V2", kFailed,
+         "the view \"V2\" could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramResult import = RunHost("import " + c.arguments + " --unattended");
+        EXPECT_EQ(c.exitCode, import.exitCode);
+        EXPECT_TRUE(Contains(import.err, "sheethost: " + support::AnsiToUtf8(c.message))) << import.err;
+        EXPECT_TRUE(import.out.empty()) << import.out;
+    }
+
+    ASSERT_TRUE(support::UnregisterClients());
+    ProgramResult noClient = RunHost("import --file sales\\daily.tdb --view ByPerson");
+    EXPECT_EQ(unsigned(kSetup), noClient.exitCode);
+    EXPECT_TRUE(Contains(noClient.err, "no Tamby client is installed")) << noClient.err;
+}
+
+TEST_F(SampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    ProgramResult import = RunHost("import --file sales\\daily.tdb --view ByPerson --unattended");
+    ASSERT_EQ(0u, import.exitCode) << import.err;
+    std::string log = work_ + "\\Corvane.txt";
+    EXPECT_TRUE(Contains(import.err, "unattended: message box \"Ploxa Tambyデータ機能\": 512バイトを超えるセル入力"))
+        << import.err;
+    EXPECT_TRUE(Contains(import.err, log)) << import.err;
+    std::string logged = support::ReadBytes(log);
+    EXPECT_TRUE(Contains(logged, "ByPerson\r\n[G6]\r\n" + U("12/02 10:15 お客様より電話。"))) << logged;
+}
+
+TEST_F(SampleClient, UnattendedBrowseTakesTheDatabaseSelectedOnOpening)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    ProgramResult pick = RunHost("pick --unattended");
+    ASSERT_EQ(0u, pick.exitCode) << pick.err;
+    EXPECT_EQ("server: (none: a local database)\nfile:   sales\\daily.tdb\n", pick.out);
+    EXPECT_TRUE(Contains(pick.err, "営業日報   <- selected")) << pick.err;
+    EXPECT_TRUE(Contains(pick.err, "(tab 3)\n    メモ")) << pick.err;
+    EXPECT_TRUE(Contains(pick.err, "unattended: pressing OK on \"営業日報\"")) << pick.err;
+
+    std::string csv = root_ + "\\browse.csv";
+    ProgramResult browse = RunHost("browse --view " + Quote(U("担当者別")) + " --csv " + Quote(csv) + " --unattended");
+    ASSERT_EQ(0u, browse.exitCode) << browse.err;
+    EXPECT_TRUE(Contains(browse.out, "file:   sales\\daily.tdb\n")) << browse.out;
+    EXPECT_EQ(Expected("sales-by-person.csv"), support::ReadBytes(csv));
+}
+
+TEST_F(SampleClient, UnattendedBrowseNeverHangs)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    struct Case { const char* name; const char* workspace; const char* out; const char* err; } cases[] = {
+        {"a workspace without databases: OK on the empty tree",
+         "{\"kind\": \"workspace\", \"version\": 8, \"pages\": [{\"name\": \"empty\"}], \"databases\": []}",
+         "cancelled: no database was chosen\n", "an empty tree"},
+        {"a database without a file: the location message, then Cancel",
+         "{\"kind\": \"workspace\", \"version\": 8, \"pages\": [{\"name\": \"p\"}], \"databases\": "
+         "[{\"page\": 0, \"title\": \"nofile\", \"server\": \"srv01\", \"file\": \"\"}]}",
+         "cancelled: no database was chosen\n", "the browse dialog stayed open after OK; pressing Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddDatabase("desktop.dsk", c.workspace);
+        ProgramResult browse = RunHost("browse --view ByPerson --unattended");
+        EXPECT_FALSE(browse.timedOut);
+        EXPECT_EQ(unsigned(kCancelled), browse.exitCode) << browse.err;
+        EXPECT_EQ(c.out, browse.out);
+        EXPECT_TRUE(Contains(browse.err, c.err)) << browse.err;
+    }
+}
+
+TEST(SheetHostArguments, OverLongAndMissingArguments)
+{
+    std::string longView(300, 'v');
+    std::string longJapanese;
+    for (int i = 0; i < 129; ++i)
+        longJapanese += U("表");  // 258 bytes in CP932
+    struct Case { const char* name; std::string arguments; unsigned exitCode; std::string message; } cases[] = {
+        {"no command", "", kUsage, "sheethost: no command given"},
+        {"unknown command", "export", kUsage, "sheethost: unknown command \"export\""},
+        {"import without a file", "import --view V", kUsage, "sheethost: import needs --file"},
+        {"a value missing", "import --file f --view", kUsage, "sheethost: --view needs a value"},
+        {"view over 256 bytes", "import --file f --view " + longView, kUsage,
+         "sheethost: the view name is too long: 300 bytes, limit 256"},
+        {"view over 256 bytes in CP932", "browse --view " + Quote(longJapanese), kUsage,
+         "sheethost: the view name is too long: 258 bytes, limit 256"},
+        {"file over 256 bytes", "import --file " + longView + " --view V", kUsage,
+         "sheethost: the file name is too long: 300 bytes, limit 256"},
+        {"server over 256 bytes", "import --server " + longView + " --file f --view V", kUsage,
+         "sheethost: the server name is too long: 300 bytes, limit 256"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramResult run = RunHost(c.arguments);
+        EXPECT_EQ(c.exitCode, run.exitCode);
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    }
+    ProgramResult help = RunHost("help");
+    EXPECT_EQ(0u, help.exitCode);
+    EXPECT_TRUE(Contains(help.out, "sheethost import [--server S] --file F --view V")) << help.out;
+}
