@@ -70,16 +70,40 @@ void DescribeBrowse(HWND dialog, HWND tree)
 // A message box's buttons, in the order one is chosen to close it.
 const int kButtons[] = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
 
+const char* ButtonName(int button)
+{
+    switch (button) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    default: return "Ignore";
+    }
+}
+
 void AnswerMessageBox(HWND box, HWND text)
 {
     KillTimer(box, kAnswerTimer);
-    Say("message box \"" + WindowText(box) + "\": " + WindowText(text));
+    std::string lines = "message box \"" + WindowText(box) + "\":";
+    std::string message = WindowText(text);
+    for (size_t start = 0; start <= message.size();) {
+        size_t end = message.find('\n', start);
+        std::string line = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty())
+            lines += "\n  " + line;
+        start = end == std::string::npos ? message.size() + 1 : end + 1;
+    }
+    Say(lines);
     for (int button : kButtons) {
         if (GetDlgItem(box, button)) {
+            Say(std::string("pressing ") + ButtonName(button));
             PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
             return;
         }
     }
+    Say("closing it");
     PostMessageA(box, WM_CLOSE, 0, 0);
 }
 

@@ -10,7 +10,6 @@ build="$(cd "${1:-build}" && pwd)"
 bin="$build/bin"
 export TAMBY_WINEPREFIX="$build/demo-prefix"
 client='C:\Tamby'
-client_unix="$TAMBY_WINEPREFIX/drive_c/Tamby"
 # Tessik logs long cells in the spreadsheet's work folder, here the current folder.
 work="$build/demo-work"
 view='担当者別'
@@ -32,20 +31,11 @@ heading "1. The sample client, installed in the demo prefix"
 note "Corvane.dll finds the client through HKLM\\Software\\Pivra\\Tamby\\<version>;" \
      "sheethost.exe loads that client's TAMBYLIB.dll before Tessik.dll, as a spreadsheet would." \
      "(prefix: ${TAMBY_WINEPREFIX#$root/}; the first run creates it, which takes a few seconds)" ""
-servers=()
-while read -r kind name _; do
-  [ "$kind" = server ] && servers+=(--server "$name")
-done < "$root/samples/manifest.txt"
-run "$bin/sheethost.exe" install-client "$client" "${servers[@]}" | sed 's/^/   /'
+installed="$(bash "$root/samples/install.sh" "$build" "$client")"
+printf '%s\n' "$installed" | grep -v '^built ' | sed 's/^/   /'
 
 heading "2. The sample databases, built from samples/*.json with tambymkdb"
-while read -r kind source target; do
-  [ "$kind" = file ] || continue
-  target_unix="$client_unix/${target//\\//}"
-  mkdir -p "$(dirname "$target_unix")"
-  run "$bin/tambymkdb.exe" "$client\\$target" "$(windows_path "$root/samples/$source")" >/dev/null
-  printf '   %-44s <- samples/%s\n' "$client\\$target" "$source"
-done < "$root/samples/manifest.txt"
+printf '%s\n' "$installed" | sed -n 's/^built /   /p'
 
 heading "3. sheethost browse --view $view --unattended"
 note "GetDBInfoFromDesktop (Corvane.dll) shows the workspace in its browse dialog. Unattended," \

@@ -275,9 +275,9 @@ TEST_F(SampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
     ProgramResult import = RunHost("import --file sales\\daily.tdb --view ByPerson --unattended");
     ASSERT_EQ(0u, import.exitCode) << import.err;
     std::string log = work_ + "\\Corvane.txt";
-    EXPECT_TRUE(Contains(import.err, "unattended: message box \"Ploxa Tambyデータ機能\": 512バイトを超えるセル入力"))
+    EXPECT_TRUE(Contains(import.err, "unattended: message box \"Ploxa Tambyデータ機能\":\n  512バイトを超えるセル入力"))
         << import.err;
-    EXPECT_TRUE(Contains(import.err, log)) << import.err;
+    EXPECT_TRUE(Contains(import.err, "\n  " + log + "\nunattended: pressing OK\n")) << import.err;
     std::string logged = support::ReadBytes(log);
     EXPECT_TRUE(Contains(logged, "ByPerson\r\n[G6]\r\n" + U("12/02 10:15 お客様より電話。"))) << logged;
 }
