@@ -227,12 +227,14 @@ STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, W
     auto found = All().open.find(index);
     if (found == All().open.end())
         return TAMBY_ERR_BAD_HANDLE;
-    if (!position || !buffer || !returned)
-        return TAMBY_ERR_BAD_PARAM;
-    *buffer = 0;
-    *returned = 0;
+    if (buffer)
+        *buffer = 0;
+    if (returned)
+        *returned = 0;
     if (signal)
         *signal = 0;
+    if (!position || !buffer || !returned)
+        return TAMBY_ERR_BAD_PARAM;
     if (skipNavigate != TAMBY_NAVIGATE_NEXT || returnNavigate != TAMBY_NAVIGATE_NEXT ||
         (readMask & ~kSupportedMask) != 0)
         return TAMBY_ERR_NOT_SUPPORTED;
