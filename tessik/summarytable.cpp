@@ -28,6 +28,6 @@ bool ParseSummaryTable(ByteReader* at, SummaryTable* table)
     table->whole = whole;
     table->count = count;
     table->lengths = lengths;
-    table->values = body;
+    table->values = ByteReader(body.Here(), body.Remaining());
     return true;
 }

@@ -10,7 +10,7 @@ struct SummaryTable {
     ByteReader whole;    // the table's total length bytes
     WORD count;
     ByteReader lengths;  // count WORDs
-    ByteReader values;   // the values, and whatever the table holds after them
+    ByteReader values;   // from the first value to the table's end
 };
 
 // Takes one table from at; false when its lengths do not fit its bytes, or its total

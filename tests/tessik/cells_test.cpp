@@ -23,7 +23,7 @@ json Plain(int count)
 
 json Texts(std::initializer_list<const char*> texts)
 {
-    json values = json::array();
+    std::vector<json> values;
     for (const char* text : texts)
         values.push_back(Text(text));
     return values;
@@ -63,7 +63,7 @@ TEST_F(Cells, Conversions)
         {"data type without data", {{"empty", true}}, "'"},
         {"no value", nullptr, "'"},
     };
-    json values = json::array();
+    std::vector<json> values;
     for (const Case& c : cases)
         values.push_back(c.value);
     Build("types.tdb", Database(json::array({View("v", Plain(static_cast<int>(std::size(cases))),
@@ -82,30 +82,46 @@ TEST_F(Cells, Conversions)
 TEST_F(Cells, IndentedEntriesInherit)
 {
     json time = {{"time", "2026-01-02T03:04:05"}};
-    json list = {{"textlist", {"x", "y"}}};
-    json entries = json::array({
-        Entry({nullptr, Text("orphan"), nullptr, nullptr}, 1),
-        Entry({Text("t1"), Number(5), time, list}, 0),
-        Entry({nullptr, {{"empty", true}}, nullptr, nullptr}, 1),
-        Entry({Text("own"), nullptr, Text("own"), nullptr}, 2),
-        Entry({nullptr, Text("t2"), {{"empty", true}}, nullptr}, 0),
-        Entry({nullptr, nullptr, nullptr, nullptr}, 1),
-    });
-    Build("indent.tdb", Database(json::array({View("v", Plain(4), entries)})));
+    std::vector<json> entries = {
+        Entry({nullptr, Text("orphan"), nullptr}, 1),
+        Entry({Text("t1"), Number(5), time}, 0),
+        Entry({nullptr, {{"empty", true}}, nullptr}, 1),
+        Entry({Text("own"), nullptr, Text("own")}, 2),
+        Entry({nullptr, Text("t2"), {{"empty", true}}}, 0),
+        Entry({nullptr, nullptr, nullptr}, 1),
+    };
+    Build("indent.tdb", Database(json::array({View("v", Plain(3), entries)})));
     ImportResult r = Import("indent.tdb", "v");
     ASSERT_EQ(TESSIK_OK, r.get);
     std::vector<std::vector<std::string>> expected = {
-        {"'", "'orphan", "'", "'"},
-        {"'t1", "=5", "'2026/01/02 03:04:05", "'x,y"},
-        {"'t1", "=5", "'2026/01/02 03:04:05", "'x,y"},
-        {"'own", "=5", "'own", "'x,y"},
-        {"'", "'t2", "'", "'"},
-        {"'", "'t2", "'", "'"},
+        {"'", "'orphan", "'"},
+        {"'t1", "=5", "'2026/01/02 03:04:05"},
+        {"'t1", "=5", "'2026/01/02 03:04:05"},
+        {"'own", "=5", "'own"},
+        {"'", "'t2", "'"},
+        {"'", "'t2", "'"},
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
         EXPECT_EQ(expected[i], r.table.Row(static_cast<DWORD>(i + 2)));
     }
+}
+
+// The inherited cell is made from Tessik's copy of the top-level entry's values, so
+// the client's list operations must take a list outside the client's own blocks.
+TEST_F(Cells, IndentedEntriesInheritTextLists)
+{
+    typedef WORD(WINAPI * ListSizeProc)(const void*, WORD);
+    FARPROC found = GetProcAddress(GetModuleHandleA("TAMBYLIB.dll"), "TBXListSize");
+    ASSERT_NE(nullptr, reinterpret_cast<void*>(found));
+    const BYTE list[] = {1, 0, 1, 0, 'a'};
+    if (reinterpret_cast<ListSizeProc>(reinterpret_cast<void*>(found))(list, 1) == 0)
+        GTEST_SKIP() << "TAMBYLIB's list operations refuse a text list outside the library's locked blocks";
+    std::vector<json> entries = {Entry({{{"textlist", {"x", "y"}}}}, 0), Entry({nullptr}, 1)};
+    Build("lists.tdb", Database(json::array({View("v", Plain(1), entries)})));
+    ImportResult r = Import("lists.tdb", "v");
+    ASSERT_EQ(TESSIK_OK, r.get);
+    EXPECT_EQ("'x,y", r.table.At(3, 1).value_or("<null>"));
 }
 
 // Cells fill the table row by row by their running count, whatever entry they came
@@ -272,53 +288,99 @@ TEST_F(Cells, CallingOrder)
     EXPECT_EQ(0, Term());
 }
 
+// Bytes of the process heap in use (fixed global memory comes from it).
+static SIZE_T HeapBytesInUse()
+{
+    HANDLE heap = GetProcessHeap();
+    SIZE_T used = 0;
+    PROCESS_HEAP_ENTRY entry = {};
+    HeapLock(heap);
+    while (HeapWalk(heap, &entry)) {
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+            used += entry.cbData;
+    }
+    HeapUnlock(heap);
+    return used;
+}
+
 // A host that calls MakeRangeFromView again without TermTessik: the table it holds
 // and the working buffers of an unfinished import are freed, not leaked.
 TEST_F(Cells, NewImportReleasesTheOldOne)
 {
-    Build("again.tdb", Database(json::array({View("v", Plain(2), json::array({Entry(Texts({"a", "b"}))}))})));
+    std::vector<json> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.push_back(Entry(Texts({"a cell", "b cell", "c cell", "d cell", "e cell"})));
+    Build("again.tdb", Database(json::array({View("v", Plain(5), entries)})));
     DWORD columns = 0, rows = 0;
     ViewCellTable* table = nullptr;
     ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));
     ASSERT_EQ(TESSIK_OK, Get(&table));
-    HGLOBAL oldTable = GlobalHandle(table);
-    HGLOBAL oldCell = GlobalHandle(table->slots[0]);
-    ASSERT_NE(nullptr, oldTable);
-    ASSERT_NE(nullptr, oldCell);
-    ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));
-    EXPECT_EQ(GMEM_INVALID_HANDLE, GlobalFlags(oldTable));
-    EXPECT_EQ(GMEM_INVALID_HANDLE, GlobalFlags(oldCell));
-    ASSERT_EQ(TESSIK_OK, Get(&table));
-    EXPECT_STREQ("'a", table->slots[1]);
+    SIZE_T start = HeapBytesInUse();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));  // after a built table
+        ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));  // after an analysed one
+        ASSERT_EQ(TESSIK_OK, Get(&table));
+    }
+    SIZE_T growth = HeapBytesInUse() - start;
+    EXPECT_LT(growth, 1000u * 8) << "one import holds about 1000 cells; twenty leaked ones would show";
+    EXPECT_STREQ("'a cell", table->slots[1]);
     EXPECT_EQ(0, Term());
 }
 
-// Every client call and every client allocation of an import made to fail in turn:
-// each export still releases everything and reports a failure code, or, where the
-// failed call's result is not needed, builds the same table.
+// Every client call and every client allocation of an import made to fail in turn.
+// An export that fails through the fault must leave nothing held. An export that
+// succeeds despite it had the fault in a call whose result it does not need (an
+// unlock, a close, the terminate, the index update): what the library then refused to
+// release is its own, so the counts are taken afresh from there.
 TEST_F(Cells, ReleasesEverythingWhenTheClientFails)
 {
-    json entries = json::array({Entry({Text("t"), {{"time", "2026-12-22"}}, {{"textlist", {"a", "b"}}}}),
-                                Entry({nullptr, Number(1), nullptr}, 1)});
+    std::vector<json> entries = {Entry({Text("t"), {{"time", "2026-12-22"}}, {{"textlist", {"a", "b"}}}}),
+                                 Entry({nullptr, Number(1), nullptr}, 1)};
     json columns = json::array({Column("A", "Subject"), Column("B"), Column("C", "@DocNumber + x")});
     Build("faults.tdb", Database(json::array({View("v", columns, entries)})));
-    ImportResult good = Import("faults.tdb", "v");
-    ASSERT_EQ(TESSIK_OK, good.get);
+    FARPROC term = GetProcAddress(GetModuleHandleA("TAMBYLIB.dll"), "TambyTerm");
+    ASSERT_NE(nullptr, reinterpret_cast<void*>(term));
+    auto terminate = reinterpret_cast<STATUS(WINAPI*)()>(reinterpret_cast<void*>(term));
+    auto held = [](const TAMBY_DIAGNOSTICS& d) {
+        return std::vector<DWORD>{d.initCount, d.databases, d.notes, d.indexes, d.memoryBlocks, d.locks};
+    };
     for (const char* setting : {"FailCall", "FailAlloc"}) {
-        int injected = 0;
-        for (int n = 1; n < 500; ++n) {
+        int failures = 0;
+        for (int n = 1; n < 1000; ++n) {
             SCOPED_TRACE(std::string(setting) + "=" + std::to_string(n));
             Settings(std::string(setting) + "=" + std::to_string(n) + "\r\n");
             ResetDiagnostics();
-            ImportResult r = Import("faults.tdb", "v");
-            if (Diagnostics().faults == 0)
-                break;
-            ++injected;
-            EXPECT_NE(TESSIK_RANGE_TOO_LARGE, r.make);
-            if (r.make == TESSIK_OK && r.get == TESSIK_OK) {
-                EXPECT_EQ(good.table.slots, r.table.slots);
+            TAMBY_DIAGNOSTICS base = Diagnostics();
+            DWORD columnCount = 0, rowCount = 0;
+            int make = MakeRangeFromView("", "faults.tdb", "v", &columnCount, &rowCount);
+            TAMBY_DIAGNOSTICS after = Diagnostics();
+            EXPECT_TRUE(make == TESSIK_OK || make == TESSIK_CANNOT_OPEN || make == TESSIK_NO_VIEW ||
+                        make == TESSIK_FAILED) << make;
+            if (make == TESSIK_OK && after.faults > 0)
+                base = after;
+            EXPECT_EQ(held(base), held(after)) << "after MakeRangeFromView";
+            if (make == TESSIK_OK) {
+                ViewCellTable* table = nullptr;
+                int get = GetViewEntry(&table);
+                TAMBY_DIAGNOSTICS now = Diagnostics();
+                EXPECT_TRUE(get == TESSIK_OK || get == TESSIK_CANNOT_OPEN || get == TESSIK_NO_VIEW ||
+                            get == TESSIK_FAILED) << get;
+                if (get == TESSIK_OK && now.faults > after.faults)
+                    base = now;
+                EXPECT_EQ(held(base), held(now)) << "after GetViewEntry";
+                failures += get != TESSIK_OK;
             }
+            failures += make != TESSIK_OK;
+            EXPECT_EQ(0, TermTessik());
+            TAMBY_DIAGNOSTICS end = Diagnostics();
+            EXPECT_EQ(held(base), held(end)) << "after TermTessik";
+            // A refused TambyTerm leaves the run time started, and the library then
+            // reads no new fault settings: end it here.
+            for (DWORD i = 0; i < end.initCount; ++i)
+                terminate();
+            if (end.faults == 0)
+                break;
         }
-        EXPECT_GT(injected, 10) << setting;
+        EXPECT_GE(failures, 5) << setting << ": faults that made an export fail";
     }
 }

@@ -76,8 +76,8 @@ TEST_F(Design, ColumnClassification)
     json views = json::array();
     for (size_t i = 0; i < cases.size(); ++i) {
         const ClassCase& c = cases[i];
-        json values = c.expected == Absent ? json::array({Text("a"), Text("b")})
-                                           : json::array({Text("a"), Text("x"), Text("b")});
+        std::vector<json> values = c.expected == Absent ? std::vector<json>{Text("a"), Text("b")}
+                                                        : std::vector<json>{Text("a"), Text("x"), Text("b")};
         views.push_back(View("case" + std::to_string(i),
                              json::array({Column("A"), Column("X", c.formula, c.flags), Column("B")}),
                              json::array({Entry(values)})));
@@ -108,7 +108,7 @@ TEST_F(Design, TitlesThroughTranslate)
         const char* title;  // UTF-8
     } cases[] = {{"Date"}, {"日付"}, {"ｶﾀｶﾅ"}, {""}, {"売上 (円)"}};
     json columns = json::array();
-    json values = json::array();
+    std::vector<json> values;
     for (const Case& c : cases) {
         columns.push_back(Column(c.title));
         values.push_back(Number(1));

@@ -19,9 +19,9 @@ json View(const std::string& name, const json& columns, const json& entries)
     return {{"name", name}, {"columns", columns}, {"entries", entries}};
 }
 
-json Entry(const json& values, int level)
+json Entry(const std::vector<json>& values, int level)
 {
-    return {{"level", level}, {"values", values}};
+    return {{"level", level}, {"values", json(values)}};
 }
 
 json Text(const std::string& utf8) { return {{"text", utf8}}; }

@@ -24,7 +24,8 @@ using nlohmann::json;
 // JSON pieces for tambymkdb (texts are UTF-8).
 json Column(const std::string& title, std::optional<std::string> formula = std::nullopt, int flags = 0);
 json View(const std::string& name, const json& columns, const json& entries);
-json Entry(const json& values, int level = 0);
+// Values as a list: a braced list of one json object would be that object, not an array.
+json Entry(const std::vector<json>& values, int level = 0);
 json Text(const std::string& utf8);
 json Number(double value);
 json Database(const json& views);

@@ -138,7 +138,7 @@ TEST_F(LongCells, CutWithoutHalfCharacters)
         {"1000 bytes", std::string(1000, 'z'), 512},
     };
     json columns = json::array();
-    json values = json::array();
+    std::vector<json> values;
     for (const Case& c : cases) {
         columns.push_back(Column("T"));
         values.push_back(Text(c.text));
@@ -167,7 +167,7 @@ TEST_F(LongCells, LogFileOfTwoImports)
 {
     const std::string view = "幅広い一覧";
     json columns = json::array();
-    json values = json::array();
+    std::vector<json> values;
     for (int column = 1; column <= 256; ++column) {
         columns.push_back(Column(column == 1 ? std::string(600, 'T') : "c" + std::to_string(column)));
         values.push_back(Text("v"));
