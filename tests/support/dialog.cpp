@@ -12,8 +12,10 @@ namespace support {
 namespace {
 
 const char kDialogClass[] = "#32770";
-// Windows gives a message box's text control id 0xFFFF; Wine gives it 100.
+// Windows gives a message box's text control id 0xFFFF and its icon 0x14; Wine gives
+// them 100 and 0x440.
 const int kMessageBoxTextIds[] = {0xFFFF, 100};
+const int kMessageBoxIconIds[] = {0x14, 0x440};
 const UINT kTickMs = 15;
 const int kTextSize = 520;
 
@@ -80,8 +82,13 @@ void DialogDriver::CatchBoxes(HWND dialog)
             if (text && box.text.empty())
                 box.text = WindowText(text);
         }
+        for (int id : kMessageBoxIconIds) {
+            HWND icon = GetDlgItem(window, id);
+            if (icon && !box.icon)
+                box.icon = reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0));
+        }
         box.owner = GetWindow(window, GW_OWNER);
-        box.style = GetWindowLongA(window, GWL_STYLE);
+        box.dialogEnabled = dialog && IsWindowEnabled(dialog);
         boxes.push_back(box);
         closedBoxes.push_back(window);
         PostMessageA(window, WM_COMMAND, IDOK, 0);
@@ -206,6 +213,8 @@ bool SelectTreeItem(HWND tree, HTREEITEM item)
 
 bool DoubleClickTreeItem(HWND tree, HTREEITEM item)
 {
+    // The first click of a double-click makes the item the caret item.
+    SelectTreeItem(tree, item);
     RECT rect = {};
     // TVM_GETITEMRECT takes the item handle in the rectangle it fills.
     memcpy(&rect, &item, sizeof item);

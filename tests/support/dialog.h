@@ -19,7 +19,8 @@ struct CaughtBox {
     std::string caption;  // ANSI, as GetWindowTextA gives it
     std::string text;     // the box's text control
     HWND owner = nullptr;
-    LONG style = 0;       // window style of the box
+    HICON icon = nullptr;          // the box's icon (compare with LoadIcon(0, IDI_...))
+    bool dialogEnabled = false;    // the driven dialog while the box was up
 };
 
 class DialogDriver {
@@ -81,8 +82,9 @@ HTREEITEM CaretItem(HWND tree);
 HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& texts);
 // Makes item the caret item, as a click does (TVM_SELECTITEM, TVGN_CARET).
 bool SelectTreeItem(HWND tree, HTREEITEM item);
-// WM_LBUTTONDBLCLK on the item's text: the control notifies its owner (NM_DBLCLK) and
-// then does its own double-click handling. false when the item has no visible rect.
+// A double-click on the item's text: its first click selects the item (TVM_SELECTITEM),
+// then WM_LBUTTONDBLCLK, on which the control notifies its owner (NM_DBLCLK) and then
+// does its own double-click handling. false when the item has no visible rect.
 bool DoubleClickTreeItem(HWND tree, HTREEITEM item);
 // WM_NOTIFY NM_DBLCLK to the dialog, as the tree control with id sends it.
 void NotifyDoubleClick(HWND dialog, int treeId);
