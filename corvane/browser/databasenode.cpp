@@ -1,6 +1,8 @@
 // databasenode: the node of one database icon.
 #include "browser/databasenode.h"
 
+#include "browser/boundedcopy.h"
+
 databasenode::databasenode() : icon(nullptr)
 {
     path[0] = title[0] = server[0] = file[0] = '\0';
@@ -21,7 +23,7 @@ static int StoreText(char* field, const char* text)
 {
     if (!text)
         return 0;
-    CopyNodeText(field, text);
+    CopyCutWhole(field, PATH_BUFFER_SIZE, text);
     return 1;
 }
 

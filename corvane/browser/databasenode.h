@@ -1,10 +1,11 @@
 // databasenode: one database icon of a workspace page, with its path, title, server,
-// file and an owned icon.
+// file and an owned icon. Each text holds at most PATH_BUFFER_SIZE - 1 bytes; a longer
+// one is cut without leaving half a double-byte character.
 #ifndef CORVANE_DATABASENODE_H
 #define CORVANE_DATABASENODE_H
 
 #include "browser/desktopnode.h"
-#include "browser/nodetext.h"
+#include "foundation/limits.h"
 
 class databasenode : public desktopnode {
 public:

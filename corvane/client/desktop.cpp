@@ -1,8 +1,8 @@
 // desktop: its two-phase lifecycle, the page slots, and loading and binding the
 // client library.
-#include <cstring>
-
 #include "client/desktop.h"
+
+#include "client/boundedtext.h"
 #include "client/entrypoints.h"
 #include "client/location.h"
 #include "foundation/limits.h"
@@ -84,17 +84,6 @@ nodelist* desktop::desktopGetPageDatabases(int index)
     return page ? &page->databases : nullptr;
 }
 
-// Appends text to path (kLibraryPathSize bytes); false when it would not fit.
-static bool AppendText(char* path, const char* text)
-{
-    size_t used = strlen(path);
-    size_t length = strlen(text);
-    if (used + length >= static_cast<size_t>(kLibraryPathSize))
-        return false;
-    memcpy(path + used, text, length + 1);
-    return true;
-}
-
 // directory (trailing backslash removed) + fragment becomes the current directory,
 // and the alternative library is loaded from there.
 static HMODULE LoadFromDirectory(const char* directory, const char* fragment, const char* alternative)
@@ -102,10 +91,10 @@ static HMODULE LoadFromDirectory(const char* directory, const char* fragment, co
     char path[kLibraryPathSize];
     lstrcpynA(path, directory, PATH_BUFFER_SIZE);
     servicesTrimBackslash(path);
-    if (!AppendText(path, fragment))
+    if (!AppendText(path, sizeof path, fragment))
         return nullptr;
     SetCurrentDirectoryA(path);
-    if (!AppendText(path, alternative))
+    if (!AppendText(path, sizeof path, alternative))
         return nullptr;
     return LoadLibraryA(path);
 }
@@ -153,8 +142,7 @@ int desktop::desktopLoadLibrary()
         return 0;
     servicesTrimToPath(program);
 
-    // wsprintfA writes at most 1024 characters and the terminator.
-    char libraryPath[1025];
+    char libraryPath[FORMAT_OUTPUT_SIZE];
     wsprintfA(libraryPath, libraryFormat, program);
     HMODULE module = LoadLibraryA(libraryPath);
     if (!module)

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "browser/databasenode.h"
+#include "client/boundedtext.h"
 #include "client/bytespan.h"
 #include "client/clientblock.h"
 #include "client/desktop.h"
@@ -52,13 +53,14 @@ int desktop::FindWorkspaceFile(char* file)
     file[PATH_BUFFER_SIZE - 1] = '\0';
     // The directory is UTF-8, where 0x5C is never part of a longer character.
     size_t length = strlen(file);
-    bool separator = length == 0 || file[length - 1] != '\\';
-    size_t needed = length + (separator ? 1 : 0) + sizeof WORKSPACE_FILE_NAME;
-    if (needed > PATH_BUFFER_SIZE)
+    if (length == 0 || file[length - 1] != '\\') {
+        if (!AppendText(file, PATH_BUFFER_SIZE, "\\"))
+            return 0;
+    }
+    if (!AppendText(file, PATH_BUFFER_SIZE, WORKSPACE_FILE_NAME)) {
+        file[0] = '\0';
         return 0;
-    if (separator)
-        file[length++] = '\\';
-    memcpy(file + length, WORKSPACE_FILE_NAME, sizeof WORKSPACE_FILE_NAME);
+    }
     return 1;
 }
 
@@ -149,7 +151,7 @@ void desktop::ReadPages(DBHANDLE db, NOTEID id, WORD pageCount)
         if (named) {
             TranslateFromClient(name, title, sizeof title);
         } else {
-            char formatted[1025];  // wsprintfA's most
+            char formatted[FORMAT_OUTPUT_SIZE];
             wsprintfA(formatted, unnamedFormat, static_cast<int>(i + 1));
             lstrcpynA(title, formatted, sizeof title);
         }

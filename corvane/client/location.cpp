@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/boundedtext.h"
 #include "client/location.h"
 #include "client/registrytext.h"
 #include "foundation/ini.h"
@@ -17,14 +18,11 @@
 // the profile section. The only fixed text not taken from the string table.
 static const char kProductKey[] = "Tamby";
 
-// wsprintfA writes at most this many characters.
-static const int kFormatOutputSize = 1025;
-
 // Formats a resource format with two texts into out (PATH_BUFFER_SIZE bytes). A
 // result that does not fit is refused and out is left as it was.
 static bool FormatPath(char* out, const char* format, const char* first, const char* second)
 {
-    char joined[kFormatOutputSize];
+    char joined[FORMAT_OUTPUT_SIZE];
     int length = wsprintfA(joined, format, first, second);
     if (length < 0 || length >= PATH_BUFFER_SIZE)
         return false;
@@ -184,7 +182,7 @@ int servicesGetTamby(char* result, int searchProfile)
         return 0;
 
     result[0] = '\0';
-    char keyName[kFormatOutputSize];
+    char keyName[FORMAT_OUTPUT_SIZE];
     wsprintfA(keyName, s.keyFormat, kProductKey);
 
     RegistryKey tamby;
