@@ -39,7 +39,7 @@ int Deliver(const Sheet& sheet, const Arguments& arguments, const ImportRequest&
     unsigned entries = sheet.Rows() > 0 ? sheet.Rows() - 1 : 0;
     std::wstring heading = L"view \"" + AnsiToWide(request.view) + L"\": " + std::to_wstring(sheet.Columns()) +
                            L" columns, " + std::to_wstring(sheet.Rows()) + L" rows (the titles and " +
-                           std::to_wstring(entries) + L" entries)\n";
+                           std::to_wstring(entries) + (entries == 1 ? L" entry)\n" : L" entries)\n");
     Print(Stream::Out, heading);
     if (sheet.Columns() == 0)
         Print(Stream::Out, L"(the view's design has no column to import)\n");
