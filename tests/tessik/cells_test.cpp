@@ -11,7 +11,7 @@ using namespace tessiktest;
 
 namespace {
 
-class Cells : public ImportTest {};
+class TessikCells : public ImportTest {};
 
 json Plain(int count)
 {
@@ -33,7 +33,7 @@ std::string Ansi(const std::string& utf8) { return support::Utf8ToAnsi(utf8); }
 
 }  // namespace
 
-TEST_F(Cells, Conversions)
+TEST_F(TessikCells, Conversions)
 {
     struct Case {
         const char* name;
@@ -79,7 +79,7 @@ TEST_F(Cells, Conversions)
 }
 
 // An empty value of an indented entry shows the latest top-level entry's value.
-TEST_F(Cells, IndentedEntriesInherit)
+TEST_F(TessikCells, IndentedEntriesInherit)
 {
     json time = {{"time", "2026-01-02T03:04:05"}};
     std::vector<json> entries = {
@@ -109,7 +109,7 @@ TEST_F(Cells, IndentedEntriesInherit)
 
 // The inherited cell is made from Tessik's copy of the top-level entry's values, so
 // the client's list operations must take a list outside the client's own blocks.
-TEST_F(Cells, IndentedEntriesInheritTextLists)
+TEST_F(TessikCells, IndentedEntriesInheritTextLists)
 {
     typedef WORD(WINAPI * ListSizeProc)(const void*, WORD);
     FARPROC found = GetProcAddress(GetModuleHandleA("TAMBYLIB.dll"), "TBXListSize");
@@ -126,7 +126,7 @@ TEST_F(Cells, IndentedEntriesInheritTextLists)
 
 // Cells fill the table row by row by their running count, whatever entry they came
 // from; values beyond a full row are not looked at.
-TEST_F(Cells, FewerAndMoreValuesThanColumns)
+TEST_F(TessikCells, FewerAndMoreValuesThanColumns)
 {
     json entries = json::array({Entry(Texts({"a", "b"})), Entry(Texts({"c", "d", "e", "f"})),
                                 Entry(Texts({"g", "h", "i"}))});
@@ -139,7 +139,7 @@ TEST_F(Cells, FewerAndMoreValuesThanColumns)
 }
 
 // Passed-over columns take their value and give no cell; absent columns take none.
-TEST_F(Cells, PassedOverAndAbsentColumns)
+TEST_F(TessikCells, PassedOverAndAbsentColumns)
 {
     json columns = json::array({Column("A"), Column("P", std::nullopt, 0x08), Column("N", "@DocNumber"),
                                 Column("B")});
@@ -151,7 +151,7 @@ TEST_F(Cells, PassedOverAndAbsentColumns)
 }
 
 // The table's layout as the host reads it: header, column-major slots.
-TEST_F(Cells, TableLayout)
+TEST_F(TessikCells, TableLayout)
 {
     json entries = json::array({Entry({Number(1), Number(2)}), Entry({Number(3), Number(4)}),
                                 Entry({Number(5), Number(6)})});
@@ -177,7 +177,7 @@ TEST_F(Cells, TableLayout)
     EXPECT_EQ(0, Term());
 }
 
-TEST_F(Cells, NoOutputColumns)
+TEST_F(TessikCells, NoOutputColumns)
 {
     json columns = json::array({Column("P", std::nullopt, 0x20)});
     Build("none.tdb", Database(json::array({View("v", columns, json::array({Entry(Texts({"p"})), Entry(Texts({"q"}))}))})));
@@ -190,7 +190,7 @@ TEST_F(Cells, NoOutputColumns)
 }
 
 // The file is rebuilt between MakeRangeFromView and GetViewEntry.
-TEST_F(Cells, ViewChangedAfterCounting)
+TEST_F(TessikCells, ViewChangedAfterCounting)
 {
     auto database = [](int count) {
         json entries = json::array();
@@ -231,7 +231,7 @@ TEST_F(Cells, ViewChangedAfterCounting)
 }
 
 // Values whose own bytes do not hold what their type needs fail the import with 5.
-TEST_F(Cells, ValuesThatDoNotFit)
+TEST_F(TessikCells, ValuesThatDoNotFit)
 {
     struct Case {
         const char* name;
@@ -254,7 +254,7 @@ TEST_F(Cells, ValuesThatDoNotFit)
     }
 }
 
-TEST_F(Cells, CallingOrder)
+TEST_F(TessikCells, CallingOrder)
 {
     Build("order.tdb", Database(json::array({View("v", Plain(1), json::array({Entry(Texts({"a"}))}))})));
     ViewCellTable* const untouched = reinterpret_cast<ViewCellTable*>(0x1234);
@@ -305,7 +305,7 @@ static SIZE_T HeapBytesInUse()
 
 // A host that calls MakeRangeFromView again without TermTessik: the table it holds
 // and the working buffers of an unfinished import are freed, not leaked.
-TEST_F(Cells, NewImportReleasesTheOldOne)
+TEST_F(TessikCells, NewImportReleasesTheOldOne)
 {
     std::vector<json> entries;
     for (int i = 0; i < 200; ++i)
@@ -332,7 +332,7 @@ TEST_F(Cells, NewImportReleasesTheOldOne)
 // succeeds despite it had the fault in a call whose result it does not need (an
 // unlock, a close, the terminate, the index update): what the library then refused to
 // release is its own, so the counts are taken afresh from there.
-TEST_F(Cells, ReleasesEverythingWhenTheClientFails)
+TEST_F(TessikCells, ReleasesEverythingWhenTheClientFails)
 {
     std::vector<json> entries = {Entry({Text("t"), {{"time", "2026-12-22"}}, {{"textlist", {"a", "b"}}}}),
                                  Entry({nullptr, Number(1), nullptr}, 1)};

@@ -63,14 +63,14 @@ std::vector<std::string> Labels(std::initializer_list<const char*> texts)
     return labels;
 }
 
-class Design : public ImportTest {};
+class TessikDesign : public ImportTest {};
 
 }  // namespace
 
 // Each case is the middle column of a view between two plain columns; the entry has a
 // value for every kept column, so a wrong class shifts or loses the outer columns'
 // values.
-TEST_F(Design, ColumnClassification)
+TEST_F(TessikDesign, ColumnClassification)
 {
     std::vector<ClassCase> cases = ClassCases();
     json views = json::array();
@@ -102,7 +102,7 @@ TEST_F(Design, ColumnClassification)
     }
 }
 
-TEST_F(Design, TitlesThroughTranslate)
+TEST_F(TessikDesign, TitlesThroughTranslate)
 {
     struct Case {
         const char* title;  // UTF-8
@@ -124,7 +124,7 @@ TEST_F(Design, TitlesThroughTranslate)
 
 // Version 1 with flag bits below 0xF0 is analysed; any of the bits 0xF0 skips the
 // columns (no titles, no cells); any other version fails.
-TEST_F(Design, ViewFormatHeader)
+TEST_F(TessikDesign, ViewFormatHeader)
 {
     struct Case {
         int version;
@@ -162,7 +162,7 @@ TEST_F(Design, ViewFormatHeader)
     }
 }
 
-TEST_F(Design, FindingTheView)
+TEST_F(TessikDesign, FindingTheView)
 {
     const std::string japanese = "日付別";
     std::string kanji85;
@@ -208,7 +208,7 @@ TEST_F(Design, FindingTheView)
     }
 }
 
-TEST_F(Design, OpeningTheDatabase)
+TEST_F(TessikDesign, OpeningTheDatabase)
 {
     std::string serverDir = support::ScratchDir("tessik-server");
     Settings("[Servers]\r\nsrv01=" + serverDir + "\r\n");
@@ -242,7 +242,7 @@ TEST_F(Design, OpeningTheDatabase)
     }
 }
 
-TEST_F(Design, MissingArguments)
+TEST_F(TessikDesign, MissingArguments)
 {
     Build("args.tdb", Database(json::array({View("v", json::array({Column("A")}), json::array({Entry({Text("a")})}))})));
     DWORD columns = 0, rows = 0;

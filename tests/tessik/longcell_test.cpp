@@ -40,7 +40,7 @@ std::string Logged(int row, int column, const std::string& text)
     return "[" + Letters(column) + std::to_string(row) + "]\r\n" + text + "\r\n";
 }
 
-class LongCells : public ImportTest {
+class TessikLongCells : public ImportTest {
 protected:
     void SetUp() override
     {
@@ -120,7 +120,7 @@ size_t ExpectHeader(const std::string& log, size_t at, const std::string& rest, 
 
 }  // namespace
 
-TEST_F(LongCells, CutWithoutHalfCharacters)
+TEST_F(TessikLongCells, CutWithoutHalfCharacters)
 {
     struct Case {
         const char* name;
@@ -163,7 +163,7 @@ TEST_F(LongCells, CutWithoutHalfCharacters)
 
 // Two imports append two headers, each followed by its own lines; a long title is
 // row 1; columns 26, 27 and 256 are Z, AA and IV.
-TEST_F(LongCells, LogFileOfTwoImports)
+TEST_F(TessikLongCells, LogFileOfTwoImports)
 {
     const std::string view = "幅広い一覧";
     json columns = json::array();
@@ -197,7 +197,7 @@ TEST_F(LongCells, LogFileOfTwoImports)
     EXPECT_EQ(2u, boxes->Boxes().size()) << "one warning per import";
 }
 
-TEST_F(LongCells, WarningBox)
+TEST_F(TessikLongCells, WarningBox)
 {
     json columns = json::array({Column("A"), Column("B")});
     json entries = json::array({Entry({Text(std::string(600, 'a')), Text(std::string(600, 'b'))}),
@@ -214,7 +214,7 @@ TEST_F(LongCells, WarningBox)
     EXPECT_EQ(2u, boxes->Boxes().size());
 }
 
-TEST_F(LongCells, NoWarningWithoutLongCellsOrOnFailure)
+TEST_F(TessikLongCells, NoWarningWithoutLongCellsOrOnFailure)
 {
     Build("short.tdb", Database(json::array({View("v", json::array({Column("A")}),
                                                   json::array({Entry({Text(std::string(511, 's'))})}))})));
@@ -242,7 +242,7 @@ TEST_F(LongCells, NoWarningWithoutLongCellsOrOnFailure)
     EXPECT_NE(std::string::npos, log.find(Logged(2, 1, std::string(600, 'l')))) << "what was logged stays";
 }
 
-TEST_F(LongCells, WhereTheLogGoes)
+TEST_F(TessikLongCells, WhereTheLogGoes)
 {
     std::string scratch = support::ScratchDir("tessik-work");
     std::string kanjiDir = scratch + "\\" + Ansi("表");  // its last byte is 0x5C
