@@ -14,7 +14,6 @@
 
 class res;
 class ByteReader;
-class ClientBlock;
 
 class desktop : public base {
 public:
