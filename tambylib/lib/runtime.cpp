@@ -36,7 +36,7 @@ Call::Call(Kind kind)
     if (kind == kStartsRunTime && state.initCount == 0)
         LoadSettings(&state.settings);
     DWORD call = ++state.counters.calls;
-    if (state.settings.failCall != 0 && call == state.settings.failCall) {
+    if (kind != kEndsRunTime && state.settings.failCall != 0 && call == state.settings.failCall) {
         ++state.counters.faults;
         status_ = state.settings.failStatus;
         return;

@@ -31,7 +31,8 @@ public:
     enum Kind {
         kNeedsRunTime,   // every export but the ones below
         kStartsRunTime,  // TambyInit: (re)reads the settings when the count is 0
-        kAnyTime,        // TambyTerm
+        kEndsRunTime,    // TambyTerm: counted but never failed, so that a walk of
+                         // injected faults never leaves the run time started
         kUncounted,      // diagnostics
     };
     explicit Call(Kind kind = kNeedsRunTime);

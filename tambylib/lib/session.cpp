@@ -33,7 +33,7 @@ STATUS WINAPI TambyInit(void)
 
 STATUS WINAPI TambyTerm(void)
 {
-    Call call(Call::kAnyTime);
+    Call call(Call::kEndsRunTime);
     if (call.Failed())
         return call.Status();
     // What callers still hold stays, so that TambyDiagnostics can show it.

@@ -1,9 +1,12 @@
 // Every export is there under its undecorated name and its fixed ordinal.
 #include <windows.h>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "tambyapi.h"
+#include "tambylib/libtest.h"
 
 namespace {
 
@@ -58,4 +61,21 @@ TEST(TambylibExports, TheTwentyOneBoundNamesArePresent)
     // Decorated stdcall names are not exported.
     EXPECT_EQ(nullptr, GetProcAddress(library, "TambyInit@0"));
     EXPECT_EQ(nullptr, GetProcAddress(library, "_TambyInit@0"));
+}
+
+TEST(TambylibExports, TheFourUncalledNamesAnswerWithAStatus)
+{
+    libtest::ClientFolder folder("unused");
+    libtest::Session session;
+    MEMHANDLE list = 0x55;
+    char out[64] = "x";
+    EXPECT_EQ(TAMBY_ERR_NOT_SUPPORTED, NSGetServerList(nullptr, &list));
+    EXPECT_EQ(0u, list);
+    EXPECT_EQ(TAMBY_ERR_NOT_SUPPORTED, TBXSearch(0, "SELECT @All", nullptr, nullptr));
+    EXPECT_EQ(TAMBY_ERR_NOT_SUPPORTED, TBXGetSummaryValue(nullptr, "Date", out, sizeof out));
+    EXPECT_STREQ("", out);
+    EXPECT_EQ(strlen("File not found"), OSLoadString(nullptr, TAMBY_ERR_FILE_NOT_FOUND, out, sizeof out));
+    EXPECT_STREQ("File not found", out);
+    EXPECT_EQ(0, OSLoadString(nullptr, 0x7777, out, sizeof out));
+    EXPECT_EQ(0, OSLoadString(nullptr, TAMBY_ERR_FILE_NOT_FOUND, out, 4));
 }

@@ -130,7 +130,7 @@ TEST(TambylibSession, DiagnosticsCountCallsAndCheckTheirSize)
 }
 
 // FailCall=N fails exactly the Nth call since the reset, counting the TambyInit that
-// read the setting, with FailStatus.
+// read the setting, with FailStatus. TambyTerm is counted but never fails.
 TEST(TambylibSession, InjectedCallFaultWalksOverEveryCall)
 {
     ClientFolder folder("failcall");
@@ -150,15 +150,14 @@ TEST(TambylibSession, InjectedCallFaultWalksOverEveryCall)
         SCOPED_TRACE(n);
         folder.Settings("FailCall=" + std::to_string(n) + "\r\nFailStatus=0x0777\r\n");
         TambyDiagReset();
+        bool terminating = n == calls.size();
         for (size_t k = 1; k <= calls.size(); ++k) {
             bool ok = calls[k - 1]();
             if (n == 1)
                 break;  // the run time did not start
-            EXPECT_EQ(k != n, ok) << "call " << k;
+            EXPECT_EQ(k != n || terminating, ok) << "call " << k;
         }
-        EXPECT_EQ(1u, libtest::Diagnostics().faults);
-        if (n == calls.size())
-            TambyTerm();  // the injected failure left the run time started
+        EXPECT_EQ(terminating ? 0u : 1u, libtest::Diagnostics().faults);
         EXPECT_EQ(0u, libtest::Diagnostics().initCount);
     }
     folder.Settings("FailCall=1\r\nFailStatus=0x0777\r\n");
