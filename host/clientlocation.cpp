@@ -7,6 +7,8 @@
 
 #include "host/clientlocation.h"
 #include "host/hostlimits.h"
+#include "host/paths.h"
+#include "host/registrykey.h"
 
 namespace host {
 
@@ -14,26 +16,6 @@ namespace {
 
 constexpr DWORD kKeyNameSize = 256;
 constexpr DWORD kValueSize = 260;
-
-class RegistryKey {
-public:
-    explicit RegistryKey(HKEY parent, const wchar_t* name)
-    {
-        if (RegOpenKeyExW(parent, name, 0, KEY_READ, &key_) != ERROR_SUCCESS)
-            key_ = nullptr;
-    }
-    ~RegistryKey()
-    {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 bool ReadText(HKEY key, const wchar_t* name, std::wstring* value)
 {
@@ -61,7 +43,7 @@ double VersionNumber(const std::wstring& name)
 bool FindInstalledClient(InstalledClient* client)
 {
     RegistryKey root(HKEY_LOCAL_MACHINE, kClientKey);
-    if (!root.get())
+    if (!root.IsOpen())
         return false;
     float best = 0.0f;
     bool found = false;
@@ -76,14 +58,12 @@ bool FindInstalledClient(InstalledClient* client)
         best = static_cast<float>(number);
         RegistryKey version(root.get(), name);
         std::wstring folder, program;
-        if (!version.get() || !ReadText(version.get(), kClientPathValue, &folder) ||
+        if (!version.IsOpen() || !ReadText(version.get(), kClientPathValue, &folder) ||
             !ReadText(version.get(), kClientNameValue, &program))
             continue;
-        while (!folder.empty() && folder.back() == L'\\')
-            folder.pop_back();
         client->version = name;
-        client->folder = folder;
-        client->program = folder + L"\\" + program;
+        client->folder = WithoutTrailingBackslashes(folder);
+        client->program = JoinPath(client->folder, program);
         found = true;
     }
     return found;

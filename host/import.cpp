@@ -5,6 +5,7 @@
 #include "host/celltable.h"
 #include "host/hostlimits.h"
 #include "host/import.h"
+#include "host/registrykey.h"
 #include "host/text.h"
 
 namespace host {
@@ -94,11 +95,8 @@ bool MakeImportRequest(const std::wstring& server, const std::wstring& file, con
 
 unsigned RowLimit()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSpreadsheetKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return kMaxRows;
-    RegCloseKey(key);
-    return kMaxRowsWithSpreadsheetKey;
+    RegistryKey key(HKEY_LOCAL_MACHINE, kSpreadsheetKey);
+    return key.IsOpen() ? kMaxRowsWithSpreadsheetKey : kMaxRows;
 }
 
 int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet, std::wstring* error)

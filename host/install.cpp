@@ -9,6 +9,7 @@
 #include "host/hostlimits.h"
 #include "host/install.h"
 #include "host/paths.h"
+#include "host/registrykey.h"
 #include "host/text.h"
 
 namespace host {
@@ -96,19 +97,16 @@ bool SettingsText(const std::wstring& dataFolder, const std::vector<Server>& ser
 bool Register(const std::wstring& version, const std::wstring& folder, std::wstring* error)
 {
     std::wstring keyName = std::wstring(kClientKey) + L"\\" + version;
-    HKEY key = nullptr;
-    LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                  nullptr);
-    if (status == ERROR_SUCCESS) {
-        auto set = [key](const wchar_t* name, const std::wstring& value) {
-            return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        };
+    RegistryKey key(HKEY_LOCAL_MACHINE, keyName.c_str(), RegistryKey::ForWriting());
+    LONG status = key.Status();
+    auto set = [&key](const wchar_t* name, const std::wstring& value) {
+        return RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    };
+    if (status == ERROR_SUCCESS)
         status = set(kClientPathValue, folder);
-        if (status == ERROR_SUCCESS)
-            status = set(kClientNameValue, kClientProgram);
-        RegCloseKey(key);
-    }
+    if (status == ERROR_SUCCESS)
+        status = set(kClientNameValue, kClientProgram);
     if (status == ERROR_SUCCESS)
         return true;
     *error = L"cannot write the registry key HKLM\\" + keyName + L": " + SystemErrorText(status);

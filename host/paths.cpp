@@ -8,16 +8,16 @@
 
 namespace host {
 
-namespace {
-
-void TrimBackslashes(std::wstring* path)
+std::wstring WithoutTrailingBackslashes(std::wstring path)
 {
-    // Keep the backslash of a drive root ("C:\").
-    while (path->size() > 3 && path->back() == L'\\')
-        path->pop_back();
+    while (path.size() > 3 && path.back() == L'\\')
+        path.pop_back();
+    if (path.size() == 3 && path[1] == L':')
+        return path;
+    while (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    return path;
 }
-
-}  // namespace
 
 std::wstring ProgramFolder()
 {
@@ -46,9 +46,7 @@ std::wstring FullPath(const std::wstring& path)
     DWORD written = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (written == 0 || written >= buffer.size())
         return std::wstring();
-    std::wstring full(buffer.data(), written);
-    TrimBackslashes(&full);
-    return full;
+    return WithoutTrailingBackslashes(std::wstring(buffer.data(), written));
 }
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)

@@ -11,6 +11,8 @@ namespace host {
 std::wstring ProgramFolder();
 // A full path without trailing backslash; empty when the path cannot be made full.
 std::wstring FullPath(const std::wstring& path);
+// The path without trailing backslashes, except the one of a drive root ("C:\\").
+std::wstring WithoutTrailingBackslashes(std::wstring path);
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool CreateFolders(const std::wstring& folder);

@@ -69,13 +69,14 @@ protected:
         dir_ = root_ + "\\client";
         work_ = root_ + "\\work";
         ASSERT_TRUE(MakeFolders(work_));
+        hadPloxaKey_ = support::RegistryKeyExists(HKEY_CURRENT_USER, kPloxaKey);
         // Long cells are logged in the spreadsheet's work folder, not in build/bin.
         ASSERT_TRUE(support::SetRegistryText(HKEY_CURRENT_USER, kWorkDirKey, "JA", work_));
     }
     void TearDown() override
     {
         support::UnregisterClients();
-        support::DeleteRegistryTree(HKEY_CURRENT_USER, kPloxaKey);
+        support::DeleteRegistryTree(HKEY_CURRENT_USER, hadPloxaKey_ ? kWorkDirKey : kPloxaKey);
         support::RemoveTree(root_);
     }
 
@@ -119,6 +120,7 @@ protected:
     }
 
     std::string root_, dir_, work_;
+    bool hadPloxaKey_ = false;
 };
 
 std::string Expected(const char* name)
