@@ -17,8 +17,6 @@ constexpr int JOIN_FORMAT_SIZE = PATH_BUFFER_SIZE;
 constexpr unsigned long LOCATION_SYSTEM_TEXT_SIZE = 59;
 // Language of the system's error text: the user's default language.
 constexpr unsigned long LOCATION_TEXT_LANGUAGE = 0x400;
-// wsprintfA writes at most 1024 characters and the terminator.
-constexpr int WSPRINTF_BUFFER_SIZE = 1025;
 
 // Tree images: bitmaps 900, 901 and 902, in image-list order; initial list size.
 constexpr int BROWSE_IMAGE_COUNT = 3;

@@ -6,6 +6,7 @@
 #include "browser/browselimits.h"
 #include "browser/browsestate.h"
 #include "browser/listview.h"
+#include "client/boundedtext.h"
 #include "foundation/res.h"
 #include "resource.h"
 
@@ -29,7 +30,7 @@ void browseLocationError(HWND dialog)
     DWORD reasonLength = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                                         LOCATION_TEXT_LANGUAGE, reason, LOCATION_SYSTEM_TEXT_SIZE, nullptr);
     // Large enough for anything wsprintfA writes, whatever the strings hold.
-    char message[WSPRINTF_BUFFER_SIZE] = {};
+    char message[FORMAT_OUTPUT_SIZE] = {};
     if (reasonLength > 0)
         wsprintfA(message, twoLines, failedWithReason, reason);
     else
