@@ -1,13 +1,13 @@
 // Turning summary values into cell texts, and the cells of one entry.
 #include "cellconvert.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "cellstore.h"
 #include "client/tambyapi.h"
 #include "globalblock.h"
 #include "importstate.h"
+#include "numbertext.h"
 #include "summarytable.h"
 
 const char defaultCell[TESSIK_DEFAULT_CELL_SIZE] = {TESSIK_LABEL_PREFIX, 0};
@@ -72,7 +72,7 @@ static bool MakeValueCell(ByteReader value, CellBuffer* buffer)
         if (!value.ReadDouble(&number))
             return false;
         out[0] = TESSIK_NUMBER_PREFIX;
-        snprintf(out + 1, TESSIK_NUMBER_CELL_SIZE - 1, TESSIK_NUMBER_FORMAT, number);
+        FormatNumber(number, out + 1, TESSIK_NUMBER_CELL_SIZE - 1);
         return true;
     }
     case TAMBY_TYPE_TIME: {

@@ -1,6 +1,7 @@
 // GetViewEntry and TermTessik: conversions of every data type, indented entries,
 // placement by the running count, views that changed between the two calls, values
 // that do not fit their bytes, the calling order, and release on every failure.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,28 @@ TEST_F(TessikCells, Conversions)
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(cases[i].cell, r.table.At(2, i + 1).value_or("<null>"));
+    }
+}
+
+// Number cells are "=" and the printf conversion "%g" of the value, whatever way
+// Tessik takes to it.
+TEST_F(TessikCells, NumbersAsPrintfShowsThem)
+{
+    const double values[] = {0, -0.0, 1, -1, 0.5, 0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, 0.125, 1e-4, 9.99999e-5, 9.999995e-5,
+                             0.000123456, 0.0001234567, 123456, 1234567, 999999, 999999.4, 999999.5, 100000.5,
+                             12345.6, 12345.65, 12345.75, 3.14159265, -2.5e-7, 1e15, 1.5e300, 4.9e-324, 65535.25,
+                             0.30000000000000004, 1e6, -999999.0, 7.0e-5, 0.000999999, 0.0009999995};
+    std::vector<json> numbers;
+    for (double value : values)
+        numbers.push_back(Number(value));
+    Build("numbers.tdb", Database(json::array({View("v", Plain(static_cast<int>(std::size(values))),
+                                                     json::array({Entry(numbers)}))})));
+    ImportResult r = Import("numbers.tdb", "v");
+    ASSERT_EQ(TESSIK_OK, r.get);
+    for (size_t i = 0; i < std::size(values); ++i) {
+        char expected[32];
+        snprintf(expected, sizeof expected, "=%g", values[i]);
+        EXPECT_EQ(expected, r.table.At(2, i + 1).value_or("<null>")) << values[i];
     }
 }
 

@@ -1,0 +1,10 @@
+// A number as the printf conversion "%g" writes it (six significant digits).
+#ifndef TESSIK_NUMBERTEXT_H
+#define TESSIK_NUMBERTEXT_H
+
+#include <cstddef>
+
+// Writes the text and its NUL into out (size bytes); gives the text's length.
+int FormatNumber(double value, char* out, size_t size);
+
+#endif
