@@ -50,7 +50,7 @@ char* FormulaText(const BYTE* formula)
     if (TBXFormulaText(formula, 0, text.Receive(), &length) != TAMBY_OK)
         return nullptr;
     const void* bytes = text.Lock();
-    if (!bytes && length)
+    if (length && (!bytes || length > LockedBlockSize(bytes)))
         return nullptr;
     char* copy = static_cast<char*>(AllocateBlock(static_cast<DWORD>(length) + 1));
     if (copy && length)
@@ -153,7 +153,8 @@ int ReadViewDesign(DBHANDLE db, NOTEID view)
         type != TAMBY_TYPE_VIEW_FORMAT)
         return TESSIK_FAILED;
     MemoryLock lock(block.memory);
-    if (!lock.Get())
+    DWORD blockSize = LockedBlockSize(lock.Get());
+    if (!lock.Get() || block.offset > blockSize || length > blockSize - block.offset)
         return TESSIK_FAILED;
     ByteReader value(static_cast<const BYTE*>(lock.Get()) + block.offset, length);
     Record header;
