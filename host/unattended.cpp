@@ -68,20 +68,11 @@ void DescribeBrowse(HWND dialog, HWND tree)
 }
 
 // A message box's buttons, in the order one is chosen to close it.
-const int kButtons[] = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
-
-const char* ButtonName(int button)
-{
-    switch (button) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    default: return "Ignore";
-    }
-}
+const struct {
+    int id;
+    const char* name;
+} kButtons[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {IDYES, "Yes"}, {IDNO, "No"},
+                {IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
 
 void AnswerMessageBox(HWND box, HWND text)
 {
@@ -96,10 +87,10 @@ void AnswerMessageBox(HWND box, HWND text)
         start = end == std::string::npos ? message.size() + 1 : end + 1;
     }
     Say(lines);
-    for (int button : kButtons) {
-        if (GetDlgItem(box, button)) {
-            Say(std::string("pressing ") + ButtonName(button));
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    for (const auto& button : kButtons) {
+        if (GetDlgItem(box, button.id)) {
+            Say(std::string("pressing ") + button.name);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(button.id, BN_CLICKED), 0);
             return;
         }
     }

@@ -47,9 +47,8 @@ if [ ! -f "$prefix/.tamby-screenshot-ready" ]; then
   done
   # Wine draws the caption buttons with its Marlett font (Debian's fonts-wine); without
   # it they show as letters.
-  for font in /usr/share/wine/fonts/marlett.ttf; do
-    if [ -f "$font" ]; then cp "$font" "$prefix/drive_c/windows/Fonts/"; fi
-  done
+  marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ -f "$marlett" ]; then cp "$marlett" "$prefix/drive_c/windows/Fonts/"; fi
   # No window manager runs on the display: Wine draws the caption and frame itself.
   x11_wine 'C:\windows\system32\reg.exe' add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f \
     </dev/null >/dev/null 2>&1
