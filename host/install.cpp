@@ -45,19 +45,19 @@ bool IsVersionName(const std::wstring& version)
 
 // NAME or NAME=FOLDER; a server name is a key of tamby.ini, so it holds no "=", "[",
 // "]", ";" and no control character, and does not begin or end with a blank.
-bool ParseServer(const std::wstring& spec, const std::wstring& directory, Server* server, std::wstring* error)
+bool ParseServer(const std::wstring& given, const std::wstring& directory, Server* server, std::wstring* error)
 {
-    size_t equals = spec.find(L'=');
-    server->name = spec.substr(0, equals);
+    size_t equals = given.find(L'=');
+    server->name = given.substr(0, equals);
     std::wstring folder = equals == std::wstring::npos
                               ? JoinPath(JoinPath(directory, kClientServersFolder), server->name)
-                              : spec.substr(equals + 1);
+                              : given.substr(equals + 1);
     bool bad = server->name.empty() || server->name.front() == L' ' || server->name.back() == L' ';
     for (wchar_t c : server->name)
         if (c < 0x20 || c == L'[' || c == L']' || c == L';' || c == L'\\')
             bad = true;
     if (bad) {
-        *error = L"\"" + spec + L"\" is no server name (use --server NAME or --server NAME=FOLDER)";
+        *error = L"\"" + given + L"\" is no server name (use --server NAME or --server NAME=FOLDER)";
         return false;
     }
     server->folder = FullPath(folder);
@@ -124,9 +124,9 @@ int InstallClient(const Arguments& arguments)
         return Fail(L"the folder \"" + arguments.directory + L"\" is not a valid path");
     std::wstring error;
     std::vector<Server> servers;
-    for (const std::wstring& spec : arguments.servers) {
+    for (const std::wstring& given : arguments.servers) {
         Server server;
-        if (!ParseServer(spec, directory, &server, &error))
+        if (!ParseServer(given, directory, &server, &error))
             return Fail(error);
         servers.push_back(server);
     }
