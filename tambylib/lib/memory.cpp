@@ -132,6 +132,24 @@ bool FindLocked(const void* pointer, size_t size, size_t* available)
     return true;
 }
 
+bool ReadableBytes(const void* pointer, size_t* available)
+{
+    if (!pointer)
+        return false;
+    if (FindLocked(pointer, 1, available))
+        return true;
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(pointer, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT)
+        return false;
+    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                           PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    if (!(region.Protect & readable) || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
+        return false;
+    const BYTE* end = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
+    *available = static_cast<size_t>(end - static_cast<const BYTE*>(pointer));
+    return true;
+}
+
 void CountBlocks(DWORD* callerBlocks, DWORD* locks)
 {
     *callerBlocks = 0;

@@ -29,6 +29,11 @@ bool BlockLocks(MEMHANDLE handle, DWORD* locks);
 // the bytes from pointer to the end of that block.
 bool FindLocked(const void* pointer, size_t size, size_t* available);
 
+// The bytes that may be read at pointer: to the end of the locked block that holds it,
+// or, for the caller's own memory, to the end of its committed readable region (so a
+// read stays in mapped memory; the caller vouches for its own layout).
+bool ReadableBytes(const void* pointer, size_t* available);
+
 void CountBlocks(DWORD* callerBlocks, DWORD* locks);
 
 // Internal access for NewBlock's fill: the bytes of a block while it is being filled.

@@ -1,6 +1,6 @@
 // Reading stored records into their in-memory forms, formula texts, text lists and
-// time texts. Every source pointer must lie inside a block that the caller holds
-// locked, with the whole record or list inside it.
+// time texts. A record or formula must lie whole inside a block that the caller holds
+// locked; a text list inside such a block or in the caller's own memory.
 #include <cstdio>
 #include <cstring>
 
@@ -60,11 +60,12 @@ void Unpack(WORD kind, const BYTE* in, BYTE* out)
     }
 }
 
-// The text list at list, inside a locked block.
-bool LockedTextList(const void* list, tambyfmt::TextListView* view)
+// The text list at list. Callers may keep lists in their own memory (a copy of an
+// entry's values), so a list outside the library's blocks is taken too.
+bool ReadTextList(const void* list, tambyfmt::TextListView* view)
 {
     size_t available = 0;
-    if (!FindLocked(list, 2, &available))
+    if (!ReadableBytes(list, &available))
         return false;
     return tambyfmt::DecodeTextList(ByteReader(list, available), view);
 }
@@ -144,7 +145,7 @@ WORD WINAPI TBXListSize(const void* list, WORD prefix)
     if (call.Failed())
         return 0;
     tambyfmt::TextListView view;
-    if (!LockedTextList(list, &view) || view.size > 0xFFFF)
+    if (!ReadTextList(list, &view) || view.size > 0xFFFF)
         return 0;
     return static_cast<WORD>(view.size);
 }
@@ -157,7 +158,7 @@ STATUS WINAPI TBXListItem(const void* list, WORD prefix, WORD index, char** text
     if (!text || !length || prefix != 0)
         return TAMBY_ERR_BAD_PARAM;
     tambyfmt::TextListView view;
-    if (!LockedTextList(list, &view))
+    if (!ReadTextList(list, &view))
         return TAMBY_ERR_RANGE;
     if (index >= view.count)
         return TAMBY_ERR_NOT_FOUND;

@@ -285,7 +285,7 @@ TEST_F(TambylibDesign, RawPointersMustLieInsideALockedBlock)
     EXPECT_EQ(0u, text);
 }
 
-TEST_F(TambylibDesign, TextListsAreMeasuredAndSplitInsideTheirBlock)
+TEST_F(TambylibDesign, TextListsAreMeasuredAndSplitWhereTheyLie)
 {
     const std::string list = tambyfmt::EncodeTextList({"ab", "日本", ""});
     MEMHANDLE memory = libtest::BlockWith(list);
@@ -312,5 +312,9 @@ TEST_F(TambylibDesign, TextListsAreMeasuredAndSplitInsideTheirBlock)
     block.bytes[0] = 3;
     block.bytes[2] = 0x40;
     EXPECT_EQ(0, TBXListSize(block.bytes, 1));
-    EXPECT_EQ(0, TBXListSize(list.data(), 1));  // not a block of the library
+    EXPECT_EQ(0, TBXListSize(nullptr, 1));
+    // A caller's own copy of a list (an indented entry inheriting its top-level value).
+    EXPECT_EQ(list.size(), TBXListSize(list.data(), 1));
+    ASSERT_EQ(TAMBY_OK, TBXListItem(list.data(), 0, 1, &text, &length));
+    EXPECT_EQ("日本", std::string(text, length));
 }
