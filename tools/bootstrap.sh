@@ -13,7 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(wine wine32:i386 g++-mingw-w64-i686 googletest nlohmann-json3-dev cmake make locales)
 if [ "$want_screen" -eq 1 ]; then
-  packages+=(xvfb imagemagick fonts-ipafont-gothic x11-apps)
+  packages+=(xvfb imagemagick fonts-ipafont-gothic fonts-wine x11-apps)
 fi
 
 missing=()
