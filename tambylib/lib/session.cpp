@@ -3,24 +3,9 @@
 
 #include "runtime.h"
 #include "settings.h"
+#include "textcopy.h"
 
 using namespace tamby;
-
-namespace {
-
-// text and its terminator into buffer of size bytes; false when it does not fit.
-BOOL CopyText(const std::string& text, char* buffer, size_t size)
-{
-    if (text.empty() || text.size() + 1 > size) {
-        if (size > 0)
-            buffer[0] = 0;
-        return FALSE;
-    }
-    memcpy(buffer, text.c_str(), text.size() + 1);
-    return TRUE;
-}
-
-}  // namespace
 
 STATUS WINAPI TambyInit(void)
 {
@@ -53,7 +38,8 @@ BOOL WINAPI OSGetEnvironmentString(const char* name, char* buffer, WORD size)
             buffer[0] = 0;
         return FALSE;
     }
-    return CopyText(WideToUtf8(value), buffer, size);
+    std::string text = WideToUtf8(value);
+    return CopyTerminated(text, buffer, size) && !text.empty();
 }
 
 WORD WINAPI OSGetDataDirectory(char* buffer)
@@ -62,5 +48,5 @@ WORD WINAPI OSGetDataDirectory(char* buffer)
     if (call.Failed() || !buffer)
         return 0;
     const std::string& directory = CurrentSettings().dataDirUtf8;
-    return CopyText(directory, buffer, TAMBY_MAXENV) ? static_cast<WORD>(directory.size()) : 0;
+    return CopyTerminated(directory, buffer, TAMBY_MAXENV) && !directory.empty() ? static_cast<WORD>(directory.size()) : 0;
 }

@@ -112,32 +112,6 @@ void LoadSettings(Settings* settings)
     *settings = fresh;
 }
 
-bool Utf8ToWide(const char* text, size_t length, std::wstring* out)
-{
-    out->clear();
-    if (length == 0)
-        return true;
-    if (length > 0x7FFFFFFF)
-        return false;
-    int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0);
-    if (wide <= 0)
-        return false;
-    out->resize(wide);
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), &(*out)[0], wide) == wide;
-}
-
-std::string WideToUtf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return std::string();
-    std::string out(bytes, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], bytes, nullptr, nullptr);
-    return out;
-}
-
 bool IsAbsolutePath(const std::wstring& path)
 {
     return (path.size() >= 2 && path[1] == L':') || (!path.empty() && (path[0] == L'\\' || path[0] == L'/'));

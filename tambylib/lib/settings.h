@@ -6,19 +6,19 @@
 
 #include <string>
 
+#include "format/codepages.h"
 #include "runtime.h"
 
 namespace tamby {
+
+using tambyfmt::Utf8ToWide;
+using tambyfmt::WideToUtf8;
 
 // Reads every setting that is fixed while the run time runs.
 void LoadSettings(Settings* settings);
 
 // One value of the settings file; false when absent or empty.
 bool ReadSetting(const Settings& settings, const wchar_t* section, const std::wstring& name, std::wstring* value);
-
-// Strict conversions: false for invalid input (a UTF-8 text with a broken sequence).
-bool Utf8ToWide(const char* text, size_t length, std::wstring* out);
-std::string WideToUtf8(const std::wstring& text);
 
 // A folder joined with a relative path; an absolute path is returned as it is.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& path);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "format/stored.h"
+#include "format/timevalue.h"
 #include "memory.h"
 #include "runtime.h"
 
@@ -70,18 +71,12 @@ bool ReadTextList(const void* list, tambyfmt::TextListView* view)
     return tambyfmt::DecodeTextList(ByteReader(list, available), view);
 }
 
-bool IsLeapYear(DWORD year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 bool ValidDate(DWORD date, DWORD* year, DWORD* month, DWORD* day)
 {
-    static const BYTE kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     *year = date / 10000;
     *month = date / 100 % 100;
     *day = date % 100;
-    if (*year < 1 || *year > 9999 || *month < 1 || *month > 12 || *day < 1)
-        return false;
-    DWORD days = kDays[*month - 1] + (*month == 2 && IsLeapYear(*year) ? 1 : 0);
-    return *day <= days;
+    return tambyfmt::IsValidDate(*year, *month, *day);
 }
 
 }  // namespace
@@ -188,8 +183,7 @@ STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TI
     if (time->time == TAMBY_TIME_NONE) {
         written = snprintf(text, sizeof text, "%04lu/%02lu/%02lu", year, month, day);
     } else {
-        const DWORD kHundredthsPerDay = 24UL * 60 * 60 * 100;
-        if (time->time >= kHundredthsPerDay)
+        if (time->time >= tambyfmt::kHundredthsPerDay)
             return TAMBY_ERR_BAD_PARAM;
         DWORD seconds = time->time / 100;
         written = snprintf(text, sizeof text, "%04lu/%02lu/%02lu %02lu:%02lu:%02lu", year, month, day, seconds / 3600,

@@ -5,6 +5,7 @@
 
 #include "constants.h"
 #include "runtime.h"
+#include "textcopy.h"
 
 namespace tamby {
 
@@ -73,18 +74,6 @@ bool BoundedLength(const char* text, size_t limit, size_t* length)
     return *length <= limit;
 }
 
-// The text and its terminator into out; an empty text there when it does not fit.
-bool CopyOut(const std::string& text, char* out, size_t capacity)
-{
-    if (text.size() + 1 > capacity) {
-        if (capacity > 0)
-            out[0] = 0;
-        return false;
-    }
-    memcpy(out, text.c_str(), text.size() + 1);
-    return true;
-}
-
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
@@ -145,7 +134,7 @@ STATUS WINAPI OSPathNetConstruct(const char* port, const char* server, const cha
     std::string path(file, fileLength);
     if (serverLength > 0)
         path = std::string(server, serverLength) + TAMBY_NET_SEPARATOR + path;
-    return CopyOut(path, out, TAMBY_MAXPATH) ? TAMBY_OK : TAMBY_ERR_PATH_TOO_LONG;
+    return CopyTerminated(path, out, TAMBY_MAXPATH) ? TAMBY_OK : TAMBY_ERR_PATH_TOO_LONG;
 }
 
 STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* file)
@@ -172,9 +161,9 @@ STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* f
         return TAMBY_ERR_PATH_TOO_LONG;
     }
     if (server)
-        CopyOut(serverPart, server, TAMBY_MAXPATH);
+        CopyTerminated(serverPart, server, TAMBY_MAXPATH);
     if (file)
-        CopyOut(filePart, file, TAMBY_MAXPATH);
+        CopyTerminated(filePart, file, TAMBY_MAXPATH);
     return TAMBY_OK;
 }
 
@@ -210,7 +199,7 @@ STATUS WINAPI DNAbbreviate(DWORD flags, const char* templateName, const char* na
             abbreviated += '/';
         start = end + 1;
     }
-    if (!CopyOut(abbreviated, out, size))
+    if (!CopyTerminated(abbreviated, out, size))
         return TAMBY_ERR_BUFFER_TOO_SMALL;
     if (length)
         *length = static_cast<WORD>(abbreviated.size());

@@ -5,7 +5,9 @@
 
 #include "filesink.h"
 #include "format/bytereader.h"
+#include "format/codepages.h"
 #include "format/tambyformat.h"
+#include "failure.h"
 #include "tambywriter.h"
 
 namespace tambywriter {
@@ -31,15 +33,6 @@ struct NameEntry {
     BYTE kind;
     std::string name;
 };
-
-bool Fail(Error* error, const std::string& path, const std::string& message)
-{
-    if (error) {
-        error->path = path;
-        error->message = message;
-    }
-    return false;
-}
 
 std::string NoteItem(const std::string& name, const std::string& value)
 {
@@ -232,16 +225,6 @@ private:
     NOTEID nextId_ = kFirstObjectId;
 };
 
-std::wstring Wide(const std::string& ansi)
-{
-    int count = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
-    if (count <= 1)
-        return std::wstring();
-    std::wstring out(count - 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &out[0], count);
-    return out;
-}
-
 }  // namespace
 
 bool WriteDatabase(const std::wstring& path, const Database& database, Error* error)
@@ -263,7 +246,7 @@ bool WriteDatabase(const std::wstring& path, const Database& database, Error* er
 
 bool WriteDatabase(const std::string& ansiPath, const Database& database, Error* error)
 {
-    return WriteDatabase(Wide(ansiPath), database, error);
+    return WriteDatabase(tambyfmt::AnsiToWide(ansiPath), database, error);
 }
 
 bool WriteWorkspace(const std::wstring& path, const Workspace& workspace, Error* error)
@@ -275,7 +258,7 @@ bool WriteWorkspace(const std::wstring& path, const Workspace& workspace, Error*
 
 bool WriteWorkspace(const std::string& ansiPath, const Workspace& workspace, Error* error)
 {
-    return WriteWorkspace(Wide(ansiPath), workspace, error);
+    return WriteWorkspace(tambyfmt::AnsiToWide(ansiPath), workspace, error);
 }
 
 }  // namespace tambywriter

@@ -4,6 +4,8 @@
 
 #include "format/bytereader.h"
 #include "format/stored.h"
+#include "format/timevalue.h"
+#include "failure.h"
 #include "tambywriter.h"
 
 namespace tambywriter {
@@ -24,15 +26,6 @@ void AppendDword(std::string* out, DWORD value)
     BYTE bytes[4];
     tambyfmt::PutDword(bytes, value);
     out->append(reinterpret_cast<const char*>(bytes), 4);
-}
-
-bool Fail(Error* error, const std::string& path, const std::string& message)
-{
-    if (error) {
-        error->path = path;
-        error->message = message;
-    }
-    return false;
 }
 
 std::string TooLong(const char* what, size_t size)
@@ -86,15 +79,6 @@ bool EncodeValue(const Value& value, std::string* out, Error* error, const std::
     if (out->size() > kMaxWord)
         return Fail(error, path, TooLong("a value", out->size()));
     return true;
-}
-
-bool ValidDate(int year, int month, int day)
-{
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return false;
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 bool Digits(const std::string& text, size_t at, size_t count, int* value)
@@ -231,7 +215,7 @@ bool ParseTime(const std::string& text, TAMBY_TIME* time)
 {
     int year = 0, month = 0, day = 0;
     if (text.size() < 10 || !Digits(text, 0, 4, &year) || text[4] != '-' || !Digits(text, 5, 2, &month) ||
-        text[7] != '-' || !Digits(text, 8, 2, &day) || !ValidDate(year, month, day))
+        text[7] != '-' || !Digits(text, 8, 2, &day) || !tambyfmt::IsValidDate(year, month, day))
         return false;
     time->date = static_cast<DWORD>(year * 10000 + month * 100 + day);
     if (text.size() == 10) {

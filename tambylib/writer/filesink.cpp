@@ -3,21 +3,13 @@
 
 #include <cstdio>
 
+#include "format/codepages.h"
+
 namespace tambywriter {
 
 namespace {
 
 constexpr size_t kBufferBytes = 1 << 20;
-
-std::string Utf8(const std::wstring& text)
-{
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1)
-        return std::string();
-    std::string out(bytes - 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
-    return out;
-}
 
 }  // namespace
 
@@ -34,7 +26,7 @@ bool FileSink::Fail(const char* what, const std::wstring& path)
     char text[64];
     snprintf(text, sizeof text, " (error %lu)", GetLastError());
     if (failure_.empty())
-        failure_ = std::string(what) + " " + Utf8(path) + text;
+        failure_ = std::string(what) + " " + tambyfmt::WideToUtf8(path) + text;
     return false;
 }
 

@@ -12,39 +12,30 @@
 #include "support/fixture.h"
 #include "support/scratch.h"
 #include "tambyapi.h"
+#include "tambylib/libtest.h"
 
 namespace {
 
 // A client folder whose data directory holds what the test builds.
 class TambymkdbRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = support::ScratchDir("tambymkdb");
-        std::string ini = dir + "\\tamby.ini";
-        support::WriteBytes(ini, "[Tamby]\r\nDirectory=" + dir + "\r\n");
-        SetEnvironmentVariableA("TAMBY_INI", ini.c_str());
-        ASSERT_EQ(TAMBY_OK, TambyInit());
-    }
+    void SetUp() override { ASSERT_EQ(TAMBY_OK, session.status); }
     void TearDown() override
     {
         if (db)
             TBXDbClose(db);
-        TAMBY_DIAGNOSTICS d = {};
-        d.size = sizeof d;
-        TambyDiagnostics(&d);
-        EXPECT_EQ(0u, d.databases + d.notes + d.indexes + d.memoryBlocks + d.locks);
-        TambyTerm();
+        EXPECT_TRUE(libtest::NothingHeld());
     }
 
     void Build(const std::string& json)
     {
         std::string message;
-        ASSERT_TRUE(support::BuildDatabase(dir + "\\built.tdb", json, &message)) << message;
+        ASSERT_TRUE(support::BuildDatabase(folder.Data("built.tdb"), json, &message)) << message;
         ASSERT_EQ(TAMBY_OK, TBXDbOpen("built.tdb", &db));
     }
 
-    std::string dir;
+    libtest::ClientFolder folder{"tambymkdb"};
+    libtest::Session session;
     DBHANDLE db = 0;
 };
 

@@ -10,26 +10,20 @@
 #include "support/fixture.h"
 #include "support/scratch.h"
 #include "tambyapi.h"
+#include "tambylib/libtest.h"
 
 namespace {
 
 class TambymkdbWorkspace : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = support::ScratchDir("workspace");
-        std::string ini = dir + "\\tamby.ini";
-        support::WriteBytes(ini, "[Tamby]\r\nDirectory=" + dir + "\r\n");
-        SetEnvironmentVariableA("TAMBY_INI", ini.c_str());
-        ASSERT_EQ(TAMBY_OK, TambyInit());
-    }
-    void TearDown() override { TambyTerm(); }
+    void SetUp() override { ASSERT_EQ(TAMBY_OK, session.status); }
+    void TearDown() override { EXPECT_TRUE(libtest::NothingHeld()); }
 
     // The whole workspace object of the file built from json.
     std::string Object(const std::string& json)
     {
         std::string message;
-        EXPECT_TRUE(support::BuildDatabase(dir + "\\desktop.dsk", json, &message)) << message;
+        EXPECT_TRUE(support::BuildDatabase(folder.Data("desktop.dsk"), json, &message)) << message;
         DBHANDLE db = 0;
         EXPECT_EQ(TAMBY_OK, TBXDbOpen("desktop.dsk", &db));
         NOTEID id = 0;
@@ -53,7 +47,8 @@ protected:
         return bytes;
     }
 
-    std::string dir;
+    libtest::ClientFolder folder{"workspace"};
+    libtest::Session session;
 };
 
 WORD Word(const std::string& object, size_t at)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "format/codepages.h"
 #include "jsonmodel.h"
 #include "tambywriter.h"
 
@@ -18,23 +19,9 @@ constexpr int kExitUsage = 2;
 // Messages go out in the system code page, as any console program's.
 void Report(const std::string& utf8)
 {
-    std::string text = "tambymkdb: " + utf8 + "\n";
-    int wide = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring buffer(wide > 0 ? wide : 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &buffer[0], wide);
-    int bytes = WideCharToMultiByte(CP_ACP, 0, buffer.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string ansi(bytes > 0 ? bytes : 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, buffer.c_str(), -1, &ansi[0], bytes, nullptr, nullptr);
-    fputs(ansi.c_str(), stderr);
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(bytes > 0 ? bytes : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
+    std::wstring wide;
+    tambyfmt::ToWide(CP_UTF8, 0, utf8.data(), utf8.size(), &wide);
+    fputs(("tambymkdb: " + tambyfmt::WideToAnsi(wide) + "\n").c_str(), stderr);
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string* bytes)
@@ -56,7 +43,7 @@ int Run(const std::wstring& out, const std::wstring& in)
 {
     std::string text;
     if (!ReadWholeFile(in, &text)) {
-        Report("cannot read " + Utf8(in));
+        Report("cannot read " + tambyfmt::WideToUtf8(in));
         return kExitInput;
     }
     tambywriter::Error error;
