@@ -314,3 +314,33 @@ TEST_F(TambylibIndex, BadPositionsAndArgumentsAreRefused)
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXIndexReadEntries(other, &position, 43, 1, 43, 1, kFull, &buffer, &returned,
                                                         &signal));
 }
+
+// The largest view the importer takes: 65 535 entries of 256 values (34 MB of index).
+TEST_F(TambylibIndex, LargestViewReadsToTheEnd)
+{
+    constexpr DWORD kEntries = 65535;
+    constexpr int kValues = 256;
+    tambywriter::View large;
+    large.name = "V";
+    large.columns.resize(kValues);
+    large.generatedCount = kEntries;
+    large.generate = [](DWORD i, tambywriter::Entry* entry) {
+        entry->values.assign(kValues, tambywriter::Value::Null());
+        entry->values.back() = tambywriter::Value::Number(i);
+    };
+    Open({large});
+    DWORD total = 0;
+    for (DWORD count : Batches(TAMBY_READ_NOTEID))
+        total += count;
+    EXPECT_EQ(kEntries, total);
+    position = TAMBY_POSITION{};
+    position.tumbler[0] = kEntries - 1;
+    Read last = Next();
+    ASSERT_EQ(TAMBY_OK, last.status);
+    ASSERT_EQ(1u, last.returned);
+    const BYTE* table = reinterpret_cast<const BYTE*>(last.bytes.data()) + 6;
+    ASSERT_EQ(kValues, tambyfmt::WordAt(table, 2));
+    double number = 0;
+    memcpy(&number, table + 4 + 2 * kValues + 2, 8);
+    EXPECT_EQ(kEntries - 1.0, number);
+}
