@@ -81,8 +81,8 @@ public:
             return false;
         std::string note(tambyfmt::kNoteHead, '\0');
         PutWord(reinterpret_cast<BYTE*>(&note[0]), 2);
-        WORD titleType = TAMBY_TYPE_TEXT;
-        std::string title(reinterpret_cast<const char*>(&titleType), 2);
+        std::string title(2, '\0');
+        PutWord(reinterpret_cast<BYTE*>(&title[0]), TAMBY_TYPE_TEXT);
         note += NoteItem(tambyfmt::kItemTitle, title + view.name);
         note += NoteItem(TAMBY_ITEM_VIEW_FORMAT, format);
         NOTEID id = 0;
