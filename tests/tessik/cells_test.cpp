@@ -134,12 +134,6 @@ TEST_F(TessikCells, IndentedEntriesInherit)
 // the client's list operations must take a list outside the client's own blocks.
 TEST_F(TessikCells, IndentedEntriesInheritTextLists)
 {
-    typedef WORD(WINAPI * ListSizeProc)(const void*, WORD);
-    FARPROC found = GetProcAddress(GetModuleHandleA("TAMBYLIB.dll"), "TBXListSize");
-    ASSERT_NE(nullptr, reinterpret_cast<void*>(found));
-    const BYTE list[] = {1, 0, 1, 0, 'a'};
-    if (reinterpret_cast<ListSizeProc>(reinterpret_cast<void*>(found))(list, 1) == 0)
-        GTEST_SKIP() << "TAMBYLIB's list operations refuse a text list outside the library's locked blocks";
     std::vector<json> entries = {Entry({{{"textlist", {"x", "y"}}}}, 0), Entry({nullptr}, 1)};
     Build("lists.tdb", Database(json::array({View("v", Plain(1), entries)})));
     ImportResult r = Import("lists.tdb", "v");
