@@ -1,0 +1,175 @@
+// The patched imports. A changed design value is a new block of the library, given out
+// in place of the note's own and freed when the note is closed; a changed entry buffer
+// is the buffer itself, rewritten and grown or shrunk with OSMemRealloc.
+#include "robustness/handout.h"
+
+#include <cstring>
+#include <map>
+
+#include "client/tambyapi.h"
+#include "robustness/dblayout.h"
+#include "robustness/importpatch.h"
+
+namespace robust {
+
+namespace {
+
+const DWORD kEntryReadMask = TAMBY_READ_NOTEID | TAMBY_READ_INDENT | TAMBY_READ_SUMMARY;
+
+typedef STATUS(WINAPI* ReadEntriesProc)(INDEXHANDLE, TAMBY_POSITION*, WORD, DWORD, WORD, DWORD, DWORD, MEMHANDLE*,
+                                        DWORD*, WORD*);
+typedef STATUS(WINAPI* FindItemProc)(NOTEHANDLE, const char*, WORD, void*, WORD*, TAMBY_BLOCK*, DWORD*);
+typedef STATUS(WINAPI* NoteCloseProc)(NOTEHANDLE);
+
+ReadEntriesProc realReadEntries;
+FindItemProc realFindItem;
+NoteCloseProc realNoteClose;
+HandOutPlan* plan;
+std::map<NOTEHANDLE, MEMHANDLE> substitutes;
+
+const DWORD kWholeBlock = 0xFFFFFFFF;
+
+// length bytes of a library block from offset (kWholeBlock: to its end); ok is false
+// when the block cannot be locked or is shorter.
+std::string BlockBytes(MEMHANDLE memory, DWORD offset, DWORD length, bool* ok)
+{
+    const BYTE* bytes = static_cast<const BYTE*>(OSLockObject(memory));
+    HGLOBAL global = bytes ? GlobalHandle(bytes) : nullptr;
+    size_t size = global ? GlobalSize(global) : 0;
+    if (length == kWholeBlock && offset <= size)
+        length = static_cast<DWORD>(size - offset);
+    *ok = bytes && offset <= size && length <= size - offset;
+    std::string copy = *ok ? std::string(reinterpret_cast<const char*>(bytes) + offset, length) : std::string();
+    if (bytes)
+        OSUnlockObject(memory);
+    return copy;
+}
+
+bool WriteBlock(MEMHANDLE memory, const std::string& bytes)
+{
+    BYTE* to = static_cast<BYTE*>(OSLockObject(memory));
+    if (!to)
+        return false;
+    memcpy(to, bytes.data(), bytes.size());
+    OSUnlockObject(memory);
+    return true;
+}
+
+void MutateEntries(MEMHANDLE buffer, DWORD returned)
+{
+    bool ok = false;
+    std::string bytes = BlockBytes(buffer, 0, kWholeBlock, &ok);
+    if (!ok)
+        return;
+    size_t size = bytes.size();
+    std::vector<Field> fields = EntryFields(bytes, EntryOffsets(bytes, returned));
+    Mutator& m = *plan->mutator;
+    std::string applied;
+    for (uint32_t i = 0, n = 1 + m.Below(3); i < n; ++i)
+        applied += (i ? "; " : "") + m.Any(&bytes, 0, bytes.size(), fields);
+    if (bytes.size() != size && OSMemRealloc(buffer, static_cast<DWORD>(bytes.size())) != TAMBY_OK)
+        return;
+    if (!bytes.empty() && !WriteBlock(buffer, bytes))
+        return;
+    plan->applied = "entry buffer: " + applied;
+}
+
+STATUS WINAPI ChangedReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, WORD skipNavigate, DWORD skipCount,
+                                 WORD returnNavigate, DWORD returnCount, DWORD readMask, MEMHANDLE* buffer,
+                                 DWORD* returned, WORD* signal)
+{
+    STATUS status = realReadEntries(index, position, skipNavigate, skipCount, returnNavigate, returnCount, readMask,
+                                    buffer, returned, signal);
+    if (status != TAMBY_OK || !plan || !plan->applied.empty() || !buffer || !*buffer || !returned)
+        return status;
+    if (plan->target == HandOutPlan::kEntries && readMask == kEntryReadMask) {
+        MutateEntries(*buffer, *returned);
+    } else if (plan->target == HandOutPlan::kEntryCount && plan->mutator->Chance(50)) {
+        const DWORD counts[] = {0, 1, *returned - 1, *returned + 1, *returned * 2, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
+        DWORD count = counts[plan->mutator->Below(sizeof counts / sizeof counts[0])];
+        plan->applied = "read of mask " + std::to_string(readMask) + " reports " + std::to_string(count) +
+                        " entries for " + std::to_string(*returned);
+        *returned = count;
+    }
+    return status;
+}
+
+STATUS WINAPI ChangedFindItem(NOTEHANDLE note, const char* name, WORD nameLength, void* reserved, WORD* type,
+                              TAMBY_BLOCK* value, DWORD* valueLength)
+{
+    STATUS status = realFindItem(note, name, nameLength, reserved, type, value, valueLength);
+    bool design = plan && (plan->target == HandOutPlan::kDesign || plan->target == HandOutPlan::kDesignLength);
+    if (status != TAMBY_OK || !design || !plan->applied.empty() || !value || !valueLength || substitutes.count(note))
+        return status;
+    bool ok = false;
+    std::string bytes = BlockBytes(value->memory, value->offset, *valueLength, &ok);
+    if (!ok)
+        return status;
+    Mutator& m = *plan->mutator;
+    std::string applied;
+    DWORD claimed = 0;
+    if (plan->target == HandOutPlan::kDesign) {
+        std::vector<Field> fields = DesignFields(bytes);
+        for (uint32_t i = 0, n = 1 + m.Below(3); i < n; ++i)
+            applied += (i ? "; " : "") + m.Any(&bytes, 0, bytes.size(), fields);
+    } else {
+        // The value said to run on past its memory: the design cannot be trusted.
+        claimed = 1 + m.Below(64);
+        applied = "value length " + std::to_string(bytes.size() + claimed) + " for " + std::to_string(bytes.size()) +
+                  " bytes of memory";
+        plan->mustFail = true;
+    }
+    MEMHANDLE substitute = 0;
+    if (OSMemAlloc(0, static_cast<DWORD>(bytes.size()), &substitute) != TAMBY_OK)
+        return status;
+    if (!bytes.empty() && !WriteBlock(substitute, bytes)) {
+        OSMemFree(substitute);
+        return status;
+    }
+    substitutes[note] = substitute;
+    value->memory = substitute;
+    value->offset = 0;
+    *valueLength = static_cast<DWORD>(bytes.size()) + claimed;
+    plan->applied = "design value: " + applied;
+    return status;
+}
+
+STATUS WINAPI ChangedNoteClose(NOTEHANDLE note)
+{
+    STATUS status = realNoteClose(note);
+    auto substitute = substitutes.find(note);
+    if (substitute != substitutes.end()) {
+        if (OSMemFree(substitute->second) != TAMBY_OK && plan)
+            plan->leftLocked = true;
+        substitutes.erase(substitute);
+    }
+    return status;
+}
+
+template <typename Proc>
+bool Patch(HMODULE tessik, WORD ordinal, Proc replacement, Proc* real)
+{
+    void** slot = OrdinalSlot(tessik, "TAMBYLIB.dll", ordinal);
+    if (!slot)
+        return false;
+    *real = reinterpret_cast<Proc>(PatchSlot(slot, reinterpret_cast<void*>(replacement)));
+    return true;
+}
+
+}  // namespace
+
+bool InstallHandOut(HMODULE tessik)
+{
+    if (realReadEntries)
+        return true;
+    return Patch(tessik, TAMBY_ORD_TBXIndexReadEntries, ChangedReadEntries, &realReadEntries) &&
+           Patch(tessik, TAMBY_ORD_TBXNoteFindItem, ChangedFindItem, &realFindItem) &&
+           Patch(tessik, TAMBY_ORD_TBXNoteClose, ChangedNoteClose, &realNoteClose);
+}
+
+void SetHandOutPlan(HandOutPlan* next)
+{
+    plan = next;
+}
+
+}  // namespace robust

@@ -1,0 +1,34 @@
+// Tessik's layer: what the client library hands Tessik, changed on the way. Tessik's
+// imports of the entry read and of the item lookup are patched, so that the entry
+// buffers (lengths, counts, indent levels, text lists; shortened or extended) and the
+// "$ViewFormat" value (versions, flags, column counts, sizes; shortened, extended, or
+// said to be longer than its memory) reach Tessik as no library check would let them.
+// Tessik must then fail with 5 or succeed with a sound table.
+#ifndef TESTS_ROBUSTNESS_HANDOUT_H
+#define TESTS_ROBUSTNESS_HANDOUT_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "robustness/mutator.h"
+
+namespace robust {
+
+struct HandOutPlan {
+    enum Target { kEntries, kEntryCount, kDesign, kDesignLength };
+    Target target = kEntries;
+    Mutator* mutator = nullptr;
+    std::string applied;     // what was changed, "" while nothing was
+    bool mustFail = false;   // set when the change leaves Tessik no choice but 5
+    bool leftLocked = false; // a substitute value was still locked at TBXNoteClose
+};
+
+// Patches Tessik's imports for the life of the process; false when it cannot.
+bool InstallHandOut(HMODULE tessik);
+// The plan of the next import; null passes every answer through unchanged.
+void SetHandOutPlan(HandOutPlan* plan);
+
+}  // namespace robust
+
+#endif

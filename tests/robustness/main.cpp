@@ -1,0 +1,25 @@
+// main of the suite's test programs: the tests, then this process's figures. Run with
+// --overrun it writes past a heap block on purpose, so that a test can see that the
+// heap checking the suite runs under catches it.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "robustness/report.h"
+#include "robustness/suite.h"
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && strcmp(argv[1], robust::kOverrunArgument) == 0)
+        return robust::OverrunOnPurpose();
+    robust::InstallCrashReport();
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    robust::SaveFigures();
+    if (robust::ProcessFigures().cases > 0)
+        printf("%s\n", robust::FiguresLine(robust::ProcessFigures()).c_str());
+    return result;
+}

@@ -1,0 +1,122 @@
+// Report bookkeeping, the crash report and the figures file.
+#include "robustness/report.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "robustness/watch.h"
+#include "support/scratch.h"
+
+namespace robust {
+
+namespace {
+
+Figures processFigures;
+// A fixed buffer: the crash handler must not allocate.
+char crashCase[512];
+
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception)
+{
+    fprintf(stderr, "robustness: crash (exception 0x%08lx at %p) in case: %s\n",
+            exception->ExceptionRecord->ExceptionCode, exception->ExceptionRecord->ExceptionAddress, crashCase);
+    fflush(stderr);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+const Figures& ProcessFigures() { return processFigures; }
+
+void Report::Case(const std::string& name)
+{
+    // The case before this one ends here: every heap must still be whole.
+    if (!cases.empty() && !HeapsIntact())
+        Problem("a heap is damaged");
+    // Only cases with problems keep their names.
+    if (cases.empty() || (!problems.empty() && problems.back().first == cases.size() - 1))
+        cases.push_back(name);
+    else
+        cases.back() = name;
+    lstrcpynA(crashCase, name.c_str(), sizeof crashCase);
+    ++counts.cases;
+    ++processFigures.cases;
+}
+
+void Report::Rename(const std::string& name)
+{
+    if (cases.empty())
+        cases.push_back(name);
+    cases.back() = name;
+    lstrcpynA(crashCase, name.c_str(), sizeof crashCase);
+}
+
+void Report::Finish()
+{
+    if (!cases.empty() && !HeapsIntact())
+        Problem("a heap is damaged");
+}
+
+void Report::Faults(unsigned long fired)
+{
+    counts.faults += fired;
+    processFigures.faults += fired;
+}
+
+void Report::Problem(const std::string& what)
+{
+    if (cases.empty())
+        cases.push_back("(no case)");
+    problems.push_back({cases.size() - 1, what});
+}
+
+void Report::Leak(const std::string& what)
+{
+    ++counts.leaks;
+    ++processFigures.leaks;
+    Problem("leak: " + what);
+}
+
+std::string Report::Summary(size_t most) const
+{
+    std::string text;
+    for (size_t i = 0; i < problems.size() && i < most; ++i)
+        text += cases[problems[i].first] + ": " + problems[i].second + "\n";
+    if (problems.size() > most)
+        text += "... and " + std::to_string(problems.size() - most) + " more\n";
+    return text;
+}
+
+std::string Report::OutcomesText() const
+{
+    std::string text;
+    for (const auto& outcome : outcomes)
+        text += (text.empty() ? "" : ", ") + outcome.first + ": " + std::to_string(outcome.second);
+    return text;
+}
+
+void InstallCrashReport()
+{
+    SetUnhandledExceptionFilter(ReportCrash);
+}
+
+std::string FiguresLine(const Figures& f)
+{
+    return "robustness: " + std::to_string(f.cases) + " cases, " + std::to_string(f.faults) + " faults injected, " +
+           std::to_string(f.leaks) + " leaks";
+}
+
+void SaveFigures()
+{
+    if (processFigures.cases == 0)
+        return;
+    std::string folder = support::ExeDir() + "\\robustness-figures";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    char name[64];
+    snprintf(name, sizeof name, "\\%lu-%lu.txt", GetCurrentProcessId(), GetTickCount());
+    char line[96];
+    snprintf(line, sizeof line, "%lu %lu %lu\n", processFigures.cases, processFigures.faults, processFigures.leaks);
+    support::WriteBytes(folder + name, line);
+}
+
+}  // namespace robust

@@ -1,0 +1,431 @@
+// Client diagnostics, block counting through a module's allocation imports, and the
+// process's resources.
+#include "robustness/watch.h"
+
+#include <winternl.h>
+
+#include <unordered_set>
+#include <vector>
+
+#include "browser/importhook.h"
+
+namespace robust {
+
+// ---- the client library --------------------------------------------------------------
+
+ClientWatch::ClientWatch(HMODULE library) : module(library) {}
+
+bool ClientWatch::Read(TAMBY_DIAGNOSTICS* out) const
+{
+    auto read = module ? reinterpret_cast<STATUS(WINAPI*)(TAMBY_DIAGNOSTICS*)>(
+                             reinterpret_cast<void*>(GetProcAddress(module, "TambyDiagnostics")))
+                       : nullptr;
+    *out = TAMBY_DIAGNOSTICS();
+    out->size = sizeof *out;
+    return read && read(out) == TAMBY_OK;
+}
+
+void ClientWatch::ResetCounters() const
+{
+    auto reset = module ? reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(module, "TambyDiagReset")))
+                        : nullptr;
+    if (reset)
+        reset();
+}
+
+HMODULE BoundClientLibrary(HMODULE importer)
+{
+    // Any import by ordinal of the client library leads to the module it is bound to.
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(importer);
+    if (!importer || dos->e_magic != IMAGE_DOS_SIGNATURE)
+        return nullptr;
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(reinterpret_cast<BYTE*>(importer) + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(reinterpret_cast<BYTE*>(importer) + imports.VirtualAddress);
+    for (; imports.VirtualAddress && entry->Name; ++entry) {
+        const char* name = reinterpret_cast<const char*>(importer) + entry->Name;
+        if (lstrcmpiA(name, "TAMBYLIB.dll") != 0)
+            continue;
+        auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(reinterpret_cast<BYTE*>(importer) + entry->FirstThunk);
+        HMODULE bound = nullptr;
+        // The slot may already point at a thunk of the call trace: then the module is
+        // found through the diagnostics export instead.
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               reinterpret_cast<LPCSTR>(slot->u1.Function), &bound) &&
+            GetProcAddress(bound, "TambyDiagnostics"))
+            return bound;
+    }
+    return GetModuleHandleA("TAMBYLIB.dll");
+}
+
+namespace {
+
+struct HeldCounts {
+    long long initCount, databases, notes, indexes, blocks, locks;
+};
+
+HeldCounts Growth(const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after)
+{
+    auto d = [](DWORD a, DWORD b) { return static_cast<long long>(b) - static_cast<long long>(a); };
+    return {d(before.initCount, after.initCount), d(before.databases, after.databases), d(before.notes, after.notes),
+            d(before.indexes, after.indexes), d(before.memoryBlocks, after.memoryBlocks), d(before.locks, after.locks)};
+}
+
+}  // namespace
+
+std::string HeldGrowth(const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after)
+{
+    HeldCounts g = Growth(before, after);
+    const std::pair<const char*, long long> parts[] = {{"run time", g.initCount}, {"databases", g.databases},
+                                                       {"notes", g.notes},        {"indexes", g.indexes},
+                                                       {"blocks", g.blocks},      {"locks", g.locks}};
+    std::string text;
+    for (const auto& part : parts) {
+        if (part.second > 0)
+            text += (text.empty() ? "" : ", ") + std::string(part.first) + " +" + std::to_string(part.second);
+    }
+    return text;
+}
+
+bool RefusedReleaseExplains(const std::string& call, const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after)
+{
+    HeldCounts g = Growth(before, after);
+    if (g.initCount > 0)
+        return false;
+    if (call == "TBXDbClose")
+        return g.databases <= 1 && g.notes <= 0 && g.indexes <= 0 && g.blocks <= 0 && g.locks <= 0;
+    if (call == "TBXIndexClose")
+        return g.indexes <= 1 && g.databases <= 0 && g.notes <= 0 && g.blocks <= 0 && g.locks <= 0;
+    if (call == "TBXNoteClose")
+        return g.notes <= 1 && g.databases <= 0 && g.indexes <= 0 && g.blocks <= 0 && g.locks <= 0;
+    if (call == "OSMemFree")
+        return g.blocks <= 1 && g.databases <= 0 && g.notes <= 0 && g.indexes <= 0 && g.locks <= 0;
+    if (call == "OSUnlockObject")
+        return g.locks <= 1 && g.blocks + g.notes <= 1 && g.databases <= 0 && g.indexes <= 0;
+    return false;
+}
+
+// ---- memory blocks of a module ---------------------------------------------------------
+
+namespace {
+
+struct Watched {
+    const BYTE* begin;
+    const BYTE* end;
+    HMODULE module;
+    std::unordered_set<const void*> live;
+};
+
+struct Blocks {
+    CRITICAL_SECTION lock;
+    bool busy = false;  // the live sets allocate too: those calls are not counted
+    std::vector<Watched> modules;
+    void* globalAlloc = nullptr;
+    void* globalReAlloc = nullptr;
+    void* globalFree = nullptr;
+    void* mallocProc = nullptr;
+    void* callocProc = nullptr;
+    void* reallocProc = nullptr;
+    void* freeProc = nullptr;
+    Blocks() { InitializeCriticalSection(&lock); }
+};
+
+Blocks& All()
+{
+    static Blocks blocks;
+    return blocks;
+}
+
+// The C run time's heap, where malloc's blocks are validated before they are freed.
+HANDLE RuntimeHeap()
+{
+    static HANDLE heap = [] {
+        auto handle = reinterpret_cast<HANDLE(__cdecl*)()>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "_get_heap_handle")));
+        return handle ? handle() : nullptr;
+    }();
+    return heap;
+}
+
+void ValidateBlock(void* block)
+{
+    if (block && RuntimeHeap())
+        HeapValidate(RuntimeHeap(), 0, block);
+}
+
+// Runs note on the live set of the module that holds caller, if it is watched.
+template <typename Note>
+void Track(void* caller, Note note)
+{
+    Blocks& b = All();
+    EnterCriticalSection(&b.lock);
+    if (!b.busy) {
+        b.busy = true;
+        for (Watched& w : b.modules) {
+            if (caller >= w.begin && caller < w.end) {
+                note(w.live);
+                break;
+            }
+        }
+        b.busy = false;
+    }
+    LeaveCriticalSection(&b.lock);
+}
+
+HGLOBAL WINAPI CountGlobalAlloc(UINT flags, SIZE_T size)
+{
+    HGLOBAL block = reinterpret_cast<HGLOBAL(WINAPI*)(UINT, SIZE_T)>(All().globalAlloc)(flags, size);
+    if (block)
+        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.insert(block); });
+    return block;
+}
+
+HGLOBAL WINAPI CountGlobalReAlloc(HGLOBAL old, SIZE_T size, UINT flags)
+{
+    HGLOBAL block = reinterpret_cast<HGLOBAL(WINAPI*)(HGLOBAL, SIZE_T, UINT)>(All().globalReAlloc)(old, size, flags);
+    if (block && block != old) {
+        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) {
+            if (live.erase(old))
+                live.insert(block);
+        });
+    }
+    return block;
+}
+
+HGLOBAL WINAPI CountGlobalFree(HGLOBAL block)
+{
+    HGLOBAL result = reinterpret_cast<HGLOBAL(WINAPI*)(HGLOBAL)>(All().globalFree)(block);
+    if (!result)
+        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.erase(block); });
+    return result;
+}
+
+void* __cdecl CountMalloc(size_t size)
+{
+    void* block = reinterpret_cast<void*(__cdecl*)(size_t)>(All().mallocProc)(size);
+    if (block)
+        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.insert(block); });
+    return block;
+}
+
+void* __cdecl CountCalloc(size_t count, size_t size)
+{
+    void* block = reinterpret_cast<void*(__cdecl*)(size_t, size_t)>(All().callocProc)(count, size);
+    if (block)
+        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.insert(block); });
+    return block;
+}
+
+void* __cdecl CountRealloc(void* old, size_t size)
+{
+    ValidateBlock(old);
+    void* block = reinterpret_cast<void*(__cdecl*)(void*, size_t)>(All().reallocProc)(old, size);
+    if (block || size == 0) {
+        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) {
+            bool tracked = !old || live.erase(old);
+            if (block && tracked)
+                live.insert(block);
+        });
+    }
+    return block;
+}
+
+void __cdecl CountFree(void* block)
+{
+    ValidateBlock(block);
+    reinterpret_cast<void(__cdecl*)(void*)>(All().freeProc)(block);
+    if (block)
+        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.erase(block); });
+}
+
+// Hooks one import; the first module hooked gives the real target for all.
+void HookOne(HMODULE module, const char* dll, const char* name, void* replacement, void** real)
+{
+    void* original = nullptr;
+    if (support::HookImport(module, dll, name, replacement, &original) && !*real)
+        *real = original;
+}
+
+}  // namespace
+
+bool ModuleBlocks::Watch(HMODULE module)
+{
+    Blocks& b = All();
+    for (const Watched& w : b.modules) {
+        if (w.module == module)
+            return true;
+    }
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(module);
+    if (!module || dos->e_magic != IMAGE_DOS_SIGNATURE)
+        return false;
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(reinterpret_cast<BYTE*>(module) + dos->e_lfanew);
+    EnterCriticalSection(&b.lock);
+    b.busy = true;
+    const BYTE* begin = reinterpret_cast<const BYTE*>(module);
+    b.modules.push_back({begin, begin + nt->OptionalHeader.SizeOfImage, module, {}});
+    b.busy = false;
+    LeaveCriticalSection(&b.lock);
+    HookOne(module, "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(CountGlobalAlloc), &b.globalAlloc);
+    HookOne(module, "KERNEL32.dll", "GlobalReAlloc", reinterpret_cast<void*>(CountGlobalReAlloc), &b.globalReAlloc);
+    HookOne(module, "KERNEL32.dll", "GlobalFree", reinterpret_cast<void*>(CountGlobalFree), &b.globalFree);
+    HookOne(module, "msvcrt.dll", "malloc", reinterpret_cast<void*>(CountMalloc), &b.mallocProc);
+    HookOne(module, "msvcrt.dll", "calloc", reinterpret_cast<void*>(CountCalloc), &b.callocProc);
+    HookOne(module, "msvcrt.dll", "realloc", reinterpret_cast<void*>(CountRealloc), &b.reallocProc);
+    HookOne(module, "msvcrt.dll", "free", reinterpret_cast<void*>(CountFree), &b.freeProc);
+    return true;
+}
+
+size_t ModuleBlocks::Live(HMODULE module)
+{
+    Blocks& b = All();
+    EnterCriticalSection(&b.lock);
+    size_t count = 0;
+    for (const Watched& w : b.modules) {
+        if (w.module == module)
+            count = w.live.size();
+    }
+    LeaveCriticalSection(&b.lock);
+    return count;
+}
+
+bool ModuleBlocks::Owns(HMODULE module, const void* pointer)
+{
+    Blocks& b = All();
+    EnterCriticalSection(&b.lock);
+    bool owned = false;
+    for (const Watched& w : b.modules) {
+        if (w.module == module)
+            owned = w.live.count(pointer) != 0;
+    }
+    LeaveCriticalSection(&b.lock);
+    return owned;
+}
+
+// ---- the heaps -----------------------------------------------------------------------------
+
+bool HeapsIntact()
+{
+    HANDLE heaps[256];
+    DWORD count = GetProcessHeaps(256, heaps);
+    bool intact = true;
+    for (DWORD i = 0; i < count && i < 256; ++i)
+        intact = HeapValidate(heaps[i], 0, nullptr) && intact;
+    return intact;
+}
+
+// ---- the process -------------------------------------------------------------------------
+
+namespace {
+
+const DWORD kHandleProbeEnd = 0x10000;
+const DWORD kHandleStep = 4;
+const DWORD kPebGdiTable = 0x94;  // PEB.GdiSharedHandleTable of a 32-bit process
+const int kGdiTableEntries = 16384;
+
+#pragma pack(push, 1)
+struct GdiEntry {  // Wine's GDI_HANDLE_ENTRY
+    unsigned long long object;
+    ULONG owner;
+    USHORT unique;
+    UCHAR type;
+    UCHAR flags;
+    unsigned long long user;
+};
+#pragma pack(pop)
+
+// This process's PEB, through ntdll (the inline TEB read draws a compiler warning).
+const BYTE* ProcessPeb()
+{
+    typedef LONG(WINAPI * QueryProc)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<QueryProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic = {};
+    if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
+        return nullptr;
+    return reinterpret_cast<const BYTE*>(basic.PebBaseAddress);
+}
+
+long CountGdiTable()
+{
+    const BYTE* peb = ProcessPeb();
+    if (!peb)
+        return -1;
+    const GdiEntry* table = *reinterpret_cast<GdiEntry* const*>(peb + kPebGdiTable);
+    if (!table)
+        return -1;
+    long used = 0;
+    for (int i = 0; i < kGdiTableEntries; ++i)
+        used += table[i].type != 0;
+    return used;
+}
+
+// Whether the table counts what this process creates: eight bitmaps more, then back.
+bool GdiTableWorks()
+{
+    static int works = -1;
+    if (works >= 0)
+        return works == 1;
+    long before = CountGdiTable();
+    HBITMAP bitmaps[8];
+    for (HBITMAP& bitmap : bitmaps)
+        bitmap = CreateBitmap(4, 4, 1, 1, nullptr);
+    long during = CountGdiTable();
+    for (HBITMAP bitmap : bitmaps)
+        DeleteObject(bitmap);
+    long after = CountGdiTable();
+    works = before >= 0 && during == before + 8 && after == before ? 1 : 0;
+    return works == 1;
+}
+
+BOOL CALLBACK CountChild(HWND, LPARAM count)
+{
+    ++*reinterpret_cast<long*>(count);
+    return TRUE;
+}
+
+BOOL CALLBACK CountTopLevel(HWND window, LPARAM count)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) {
+        ++*reinterpret_cast<long*>(count);
+        EnumChildWindows(window, CountChild, count);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+ProcessResources TakeResources(bool withHandles)
+{
+    ProcessResources r;
+    DWORD flags = 0;
+    if (withHandles) {
+        r.handles = 0;
+        for (DWORD value = kHandleStep; value < kHandleProbeEnd; value += kHandleStep)
+            r.handles += GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value)), &flags) ? 1 : 0;
+    }
+    DWORD gui = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    r.gdiObjects = gui ? static_cast<long>(gui) : GdiTableWorks() ? CountGdiTable() : -1;
+    r.windows = 0;
+    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&r.windows));
+    MEMORY_BASIC_INFORMATION region;
+    for (const BYTE* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            r.committed += region.RegionSize;
+        const BYTE* next = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return r;
+}
+
+std::string ResourcesText(const ProcessResources& r)
+{
+    return std::to_string(r.handles) + " handles, " +
+           (r.gdiObjects >= 0 ? std::to_string(r.gdiObjects) : std::string("?")) + " GDI objects, " +
+           std::to_string(r.windows) + " windows, " + std::to_string(r.committed / 1024) + " KiB committed";
+}
+
+}  // namespace robust
