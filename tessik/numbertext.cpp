@@ -1,9 +1,10 @@
 // "%g" of a double. The C library's conversion is exact but slow; most numbers in a
-// view are integers or short decimals, whose text is found exactly here: when
-// value x 10^k is an integer m of at most six digits for some small k, the value lies
-// within a few units in the last place of m / 10^k, far inside the rounding interval
-// of its sixth digit, so "%g" shows exactly the digits of m. Everything else goes to
-// the C library.
+// view are integers or short decimals, whose text is found exactly here. When
+// value x 10^k rounds to an integer m below 10^15 for some small k, the value lies
+// within m x 2^-53 of m / 10^k, less than one unit of m away; rounding m to six
+// significant digits then gives the digits "%g" shows, unless m sits exactly halfway.
+// A halfway m is decided only when the value is exactly m / 10^k (printf rounds an
+// exact half to even). Everything else goes to the C library.
 #include "numbertext.h"
 
 #include <cmath>
@@ -14,12 +15,72 @@
 
 namespace {
 
-const double kLargestFixed = 1e6;   // from here on "%g" uses the exponent form
-const double kSmallestFixed = 1e-4; // below this too
+const double kLargestFixed = 1e6;    // from here on "%g" uses the exponent form
+const double kSmallestFixed = 1e-4;  // below this too
+const double kLargestScaled = 1e15;  // a scaled value below this is exact to within one unit
 const int kMostDecimals = 10;
+const int kSignificantDigits = 6;
+const unsigned long long kSixDigitLimit = 1000000;
+
+int CountDigits(unsigned long long m)
+{
+    int count = 1;
+    while (m >= 10) {
+        m /= 10;
+        ++count;
+    }
+    return count;
+}
+
+unsigned long long PowerOf(unsigned long long base, int exponent)
+{
+    unsigned long long power = 1;
+    while (exponent-- > 0)
+        power *= base;
+    return power;
+}
+
+// True when magnitude is exactly m / 10^decimals.
+bool IsExactDecimal(double magnitude, unsigned long long m, int decimals)
+{
+    unsigned long long fives = PowerOf(5, decimals);
+    if (m % fives != 0)
+        return false;  // m / 10^decimals has no binary form
+    return magnitude == std::ldexp(static_cast<double>(m / fives), -decimals);
+}
+
+// m rounded to six significant digits, with its decimals adjusted and trailing zeros
+// of the fraction dropped; false when the rounding cannot be decided here or carries
+// into a seventh digit.
+bool RoundToSixDigits(double magnitude, unsigned long long* m, int* decimals)
+{
+    int cut = CountDigits(*m) - kSignificantDigits;
+    if (cut > 0) {
+        unsigned long long unit = PowerOf(10, cut);
+        unsigned long long kept = *m / unit;
+        unsigned long long rest = *m % unit;
+        unsigned long long half = unit / 2;
+        if (rest == half) {
+            if (!IsExactDecimal(magnitude, *m, *decimals))
+                return false;
+            kept += kept % 2;
+        } else if (rest > half) {
+            ++kept;
+        }
+        if (kept >= kSixDigitLimit)
+            return false;
+        *m = kept;
+        *decimals -= cut;
+    }
+    while (*decimals > 0 && *m % 10 == 0) {
+        *m /= 10;
+        --*decimals;
+    }
+    return *decimals >= 0;
+}
 
 // The digits of m (at most six) with a decimal point before the last decimals ones.
-int WriteDecimal(bool negative, long m, int decimals, char* out)
+int WriteDecimal(bool negative, unsigned long long m, int decimals, char* out)
 {
     char digits[16];
     int count = 0;
@@ -41,46 +102,47 @@ int WriteDecimal(bool negative, long m, int decimals, char* out)
     return length;
 }
 
-bool FormatShortDecimal(double value, char* out, size_t size)
+int FormatShortDecimal(double value, char* out, size_t size)
 {
     if (value == 0) {
-        if (std::signbit(value))
-            return false;
+        if (std::signbit(value) || size < 2)
+            return -1;
         out[0] = '0';
         out[1] = 0;
-        return true;
+        return 1;
     }
     bool negative = value < 0;
     double magnitude = negative ? -value : value;
     if (!(magnitude >= kSmallestFixed && magnitude < kLargestFixed))
-        return false;  // also NaN
+        return -1;  // also NaN
     double scale = 1;
     for (int decimals = 0; decimals <= kMostDecimals; ++decimals, scale *= 10) {
         double scaled = magnitude * scale;
-        if (scaled >= kLargestFixed)
-            return false;  // seven or more significant digits
+        if (scaled >= kLargestScaled)
+            return -1;
         if (scaled != std::floor(scaled))
             continue;
+        unsigned long long m = static_cast<unsigned long long>(scaled);
+        int shown = decimals;
+        if (!RoundToSixDigits(magnitude, &m, &shown))
+            return -1;
         char text[32];  // sign, "0.", up to ten decimals, NUL
-        size_t length = WriteDecimal(negative, static_cast<long>(scaled), decimals, text);
-        if (length >= size)
-            return false;
+        int length = WriteDecimal(negative, m, shown, text);
+        if (static_cast<size_t>(length) >= size)
+            return -1;
         memcpy(out, text, length + 1);
-        return true;
+        return length;
     }
-    return false;
+    return -1;
 }
 
 }  // namespace
 
 int FormatNumber(double value, char* out, size_t size)
 {
-    if (FormatShortDecimal(value, out, size)) {
-        int length = 0;
-        while (out[length])
-            ++length;
+    int length = FormatShortDecimal(value, out, size);
+    if (length >= 0)
         return length;
-    }
-    int length = snprintf(out, size, TESSIK_NUMBER_FORMAT, value);
+    length = snprintf(out, size, TESSIK_NUMBER_FORMAT, value);
     return length < 0 ? 0 : length;
 }
