@@ -2,6 +2,7 @@
 #include "browsetest.h"
 
 #include "client/tambyapi.h"
+#include "support/diagnostics.h"
 #include "support/fixture.h"
 
 namespace browsetest {
@@ -125,19 +126,7 @@ int BrowseTest::Browse(support::DialogDriver& driver, HostBuffers& buffers)
 
 ::testing::AssertionResult BrowseTest::NothingHeld() const
 {
-    auto diagnostics = reinterpret_cast<STATUS(WINAPI*)(TAMBY_DIAGNOSTICS*)>(
-        reinterpret_cast<void*>(GetProcAddress(heldClient, "TambyDiagnostics")));
-    if (!diagnostics)
-        return ::testing::AssertionFailure() << "no diagnostics from the client library";
-    TAMBY_DIAGNOSTICS d = {};
-    d.size = sizeof d;
-    if (diagnostics(&d) != TAMBY_OK)
-        return ::testing::AssertionFailure() << "the client library refused its diagnostics";
-    if (d.initCount || d.databases || d.notes || d.indexes || d.memoryBlocks || d.locks)
-        return ::testing::AssertionFailure()
-               << "held: run time " << d.initCount << ", databases " << d.databases << ", notes " << d.notes
-               << ", indexes " << d.indexes << ", blocks " << d.memoryBlocks << ", locks " << d.locks;
-    return ::testing::AssertionSuccess();
+    return support::ClientHoldsNothing(heldClient);
 }
 
 }  // namespace browsetest

@@ -1,5 +1,6 @@
 // Helpers for tests of the desktop object.
 #include "client/desktoptest.h"
+#include "support/diagnostics.h"
 
 #include "foundation/services.h"
 
@@ -40,35 +41,17 @@ HeldLibrary::~HeldLibrary()
         FreeLibrary(module);
 }
 
-bool HeldLibrary::Read(TAMBY_DIAGNOSTICS* out) const
-{
-    if (!module)
-        return false;
-    auto diagnostics = reinterpret_cast<STATUS(WINAPI*)(TAMBY_DIAGNOSTICS*)>(
-        reinterpret_cast<void*>(GetProcAddress(module, "TambyDiagnostics")));
-    if (!diagnostics)
-        return false;
-    *out = TAMBY_DIAGNOSTICS();
-    out->size = sizeof *out;
-    return diagnostics(out) == TAMBY_OK;
-}
-
 long HeldLibrary::InitCount() const
 {
     TAMBY_DIAGNOSTICS d;
-    return Read(&d) ? static_cast<long>(d.initCount) : -1;
+    return module && support::ReadClientDiagnostics(&d, module) ? static_cast<long>(d.initCount) : -1;
 }
 
 ::testing::AssertionResult HeldLibrary::NothingHeld() const
 {
-    TAMBY_DIAGNOSTICS d;
-    if (!Read(&d))
-        return ::testing::AssertionFailure() << "no diagnostics from the client library";
-    if (d.initCount || d.databases || d.notes || d.indexes || d.memoryBlocks || d.locks)
-        return ::testing::AssertionFailure()
-               << "held: run time " << d.initCount << ", databases " << d.databases << ", notes " << d.notes
-               << ", indexes " << d.indexes << ", blocks " << d.memoryBlocks << ", locks " << d.locks;
-    return ::testing::AssertionSuccess();
+    if (!module)
+        return ::testing::AssertionFailure() << "the client library is not held";
+    return support::ClientHoldsNothing(module);
 }
 
 std::string CurrentDirectory()

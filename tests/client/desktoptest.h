@@ -47,7 +47,6 @@ public:
     long InitCount() const;
 
 private:
-    bool Read(TAMBY_DIAGNOSTICS* out) const;
     HMODULE module;
 };
 

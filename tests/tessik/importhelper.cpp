@@ -1,6 +1,7 @@
 // Tessik test helpers.
 #include "importhelper.h"
 
+#include "support/diagnostics.h"
 #include "support/fixture.h"
 #include "support/scratch.h"
 
@@ -34,37 +35,19 @@ json Database(const json& views)
 
 TAMBY_DIAGNOSTICS Diagnostics()
 {
-    typedef STATUS(WINAPI * DiagnosticsProc)(TAMBY_DIAGNOSTICS*);
-    TAMBY_DIAGNOSTICS diagnostics = {};
-    diagnostics.size = sizeof diagnostics;
-    HMODULE library = GetModuleHandleA("TAMBYLIB.dll");
-    FARPROC found = library ? GetProcAddress(library, "TambyDiagnostics") : nullptr;
-    EXPECT_NE(nullptr, reinterpret_cast<void*>(found)) << "TAMBYLIB.dll exports TambyDiagnostics";
-    if (found) {
-        auto proc = reinterpret_cast<DiagnosticsProc>(reinterpret_cast<void*>(found));
-        EXPECT_EQ(TAMBY_OK, proc(&diagnostics));
-    }
+    TAMBY_DIAGNOSTICS diagnostics;
+    EXPECT_TRUE(support::ReadClientDiagnostics(&diagnostics)) << "TAMBYLIB.dll exports TambyDiagnostics";
     return diagnostics;
 }
 
 void ResetDiagnostics()
 {
-    HMODULE library = GetModuleHandleA("TAMBYLIB.dll");
-    FARPROC found = library ? GetProcAddress(library, "TambyDiagReset") : nullptr;
-    ASSERT_NE(nullptr, reinterpret_cast<void*>(found)) << "TAMBYLIB.dll exports TambyDiagReset";
-    reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(found))();
+    ASSERT_TRUE(support::ResetClientDiagnostics()) << "TAMBYLIB.dll exports TambyDiagReset";
 }
 
 void ExpectNothingHeld(const std::string& after)
 {
-    SCOPED_TRACE("client diagnostics after " + after);
-    TAMBY_DIAGNOSTICS d = Diagnostics();
-    EXPECT_EQ(0u, d.initCount);
-    EXPECT_EQ(0u, d.databases);
-    EXPECT_EQ(0u, d.notes);
-    EXPECT_EQ(0u, d.indexes);
-    EXPECT_EQ(0u, d.memoryBlocks);
-    EXPECT_EQ(0u, d.locks);
+    EXPECT_TRUE(support::ClientHoldsNothing()) << "client diagnostics after " << after;
 }
 
 const std::optional<std::string>& Table::At(DWORD row, DWORD column) const
