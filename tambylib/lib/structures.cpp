@@ -1,7 +1,6 @@
 // Reading stored records into their in-memory forms, formula texts, text lists and
 // time texts. A record or formula must lie whole inside a block that the caller holds
 // locked; a text list inside such a block or in the caller's own memory.
-#include <cstdio>
 #include <cstring>
 
 #include "format/stored.h"
@@ -69,6 +68,22 @@ bool ReadTextList(const void* list, tambyfmt::TextListView* view)
     if (!ReadableBytes(list, &available))
         return false;
     return tambyfmt::DecodeTextList(ByteReader(list, available), view);
+}
+
+// Writes value as exactly width decimal digits (value < 10^width) and returns the end.
+char* PutDigits(DWORD value, int width, char* out)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+char* PutSeparated(char separator, DWORD value, char* out)
+{
+    *out++ = separator;
+    return PutDigits(value, 2, out);
 }
 
 bool ValidDate(DWORD date, DWORD* year, DWORD* month, DWORD* day)
@@ -178,20 +193,24 @@ STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TI
     DWORD year = 0, month = 0, day = 0;
     if (!ValidDate(time->date, &year, &month, &day))
         return TAMBY_ERR_BAD_PARAM;
+    // YYYY/MM/DD, then " HH:MM:SS" unless the value is a date only.
     char text[32];
-    int written;
-    if (time->time == TAMBY_TIME_NONE) {
-        written = snprintf(text, sizeof text, "%04lu/%02lu/%02lu", year, month, day);
-    } else {
+    char* end = PutDigits(year, 4, text);
+    end = PutSeparated('/', month, end);
+    end = PutSeparated('/', day, end);
+    if (time->time != TAMBY_TIME_NONE) {
         if (time->time >= tambyfmt::kHundredthsPerDay)
             return TAMBY_ERR_BAD_PARAM;
         DWORD seconds = time->time / 100;
-        written = snprintf(text, sizeof text, "%04lu/%02lu/%02lu %02lu:%02lu:%02lu", year, month, day, seconds / 3600,
-                           seconds / 60 % 60, seconds % 60);
+        end = PutSeparated(' ', seconds / 3600, end);
+        end = PutSeparated(':', seconds / 60 % 60, end);
+        end = PutSeparated(':', seconds % 60, end);
     }
-    if (written < 0 || static_cast<unsigned>(written) >= size)
+    *end = 0;
+    size_t written = static_cast<size_t>(end - text);
+    if (written >= size)
         return TAMBY_ERR_BUFFER_TOO_SMALL;
-    memcpy(out, text, static_cast<size_t>(written) + 1);
+    memcpy(out, text, written + 1);
     if (length)
         *length = static_cast<WORD>(written);
     return TAMBY_OK;
