@@ -6,7 +6,8 @@
 
 #include "browser/databasenode.h"
 #include "client/boundedtext.h"
-#include "client/bytespan.h"
+#include "client/bytereader.h"
+#include "client/bytewriter.h"
 #include "client/clientblock.h"
 #include "client/desktop.h"
 #include "client/entrypoints.h"
