@@ -67,6 +67,59 @@ int ConvertCharacter(WORD mode, const BYTE* in, size_t length, bool valid, char*
     return WideCharToMultiByte(to, 0, wide, units, out, 8, nullptr, nullptr);
 }
 
+// Converted characters, kept once seen: within a process a character always converts
+// to the same bytes (the code page is fixed), and going through UTF-16 for each
+// character is most of the work of a translation. Every export holds the library's
+// lock, so the cache needs none of its own.
+struct ConvertedCharacter {
+    BYTE count;  // 0: not converted yet
+    char bytes[3];
+};
+
+struct CharacterCache {
+    ConvertedCharacter toClient[0x10000];    // by the ANSI character's bytes: one, or lead and trail
+    ConvertedCharacter fromClient[0x10000];  // by the code point of a 2- or 3-byte UTF-8 sequence
+};
+
+CharacterCache characterCache;
+
+// The cache entry of a valid character of length bytes; null for characters that are
+// not kept: 4-byte sequences, overlong 3-byte forms and surrogates.
+ConvertedCharacter* CacheEntry(WORD mode, const BYTE* in, size_t length)
+{
+    if (mode == TAMBY_TRANSLATE_TO_CLIENT)
+        return &characterCache.toClient[length == 1 ? in[0] : (in[0] << 8) | in[1]];  // leads are >= 0x81
+    if (length == 2)
+        return &characterCache.fromClient[((in[0] & 0x1F) << 6) | (in[1] & 0x3F)];
+    if (length != 3)
+        return nullptr;
+    DWORD codePoint = ((in[0] & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F);
+    if (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return nullptr;
+    return &characterCache.fromClient[codePoint];
+}
+
+// One character converted into out (at least 8 bytes): its bytes, or "?" when it has
+// no conversion; gives their count.
+int TranslateCharacter(WORD mode, const BYTE* in, size_t length, bool valid, char* out)
+{
+    ConvertedCharacter* cached = valid ? CacheEntry(mode, in, length) : nullptr;
+    if (cached && cached->count) {
+        memcpy(out, cached->bytes, cached->count);
+        return cached->count;
+    }
+    int count = ConvertCharacter(mode, in, length, valid, out);
+    if (count <= 0) {
+        out[0] = '?';
+        count = 1;
+    }
+    if (cached && static_cast<size_t>(count) <= sizeof cached->bytes) {
+        cached->count = static_cast<BYTE>(count);
+        memcpy(cached->bytes, out, count);
+    }
+    return count;
+}
+
 // A NUL-terminated text of at most limit bytes; false when longer.
 bool BoundedLength(const char* text, size_t limit, size_t* length)
 {
@@ -104,11 +157,7 @@ WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD 
         if (charLength == 0)
             break;  // the input ends inside this character
         char converted[8];
-        int count = ConvertCharacter(mode, bytes + i, charLength, valid, converted);
-        if (count <= 0) {
-            converted[0] = '?';
-            count = 1;
-        }
+        int count = TranslateCharacter(mode, bytes + i, charLength, valid, converted);
         if (written + count > size)
             break;
         memcpy(out + written, converted, count);
