@@ -30,6 +30,7 @@ bool MakeCellTable()
     memcpy(table + TESSIK_TABLE_OFFSET_SLOTS, &slotCount, sizeof slotCount);
     s.cellTable = table;
     s.cellSlots = slotCount;
+    s.cellRows = s.rowCount;
     return true;
 }
 

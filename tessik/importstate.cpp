@@ -24,6 +24,7 @@ void ResetImportState()
     s.storedCells = 0;
     s.cellTable = nullptr;
     s.cellSlots = 0;
+    s.cellRows = 0;
     s.logHeaderWritten = 0;
     s.analysed = 0;
 }
@@ -47,9 +48,15 @@ void ReleaseCellTable()
     ViewImportState& s = importState;
     if (!s.cellTable)
         return;
+    // Freed row by row, in the order the cells were made, which the heap frees fastest.
     char** slots = reinterpret_cast<char**>(s.cellTable + TESSIK_TABLE_HEADER_SIZE);
-    for (DWORD i = 0; i < s.cellSlots; ++i)
-        FreeBlock(slots[i]);
+    DWORD rows = s.cellRows;
+    DWORD columns = rows ? s.cellSlots / rows : 0;
+    for (DWORD y = 0; y < rows; ++y) {
+        for (DWORD x = 0; x < columns; ++x)
+            FreeBlock(slots[x * rows + y]);
+    }
     FreeAndClear(&s.cellTable);
     s.cellSlots = 0;
+    s.cellRows = 0;
 }

@@ -22,6 +22,7 @@ struct ViewImportState {
     DWORD storedCells;
     BYTE* cellTable;                        // the ViewCellTable being built or handed out
     DWORD cellSlots;                        // its slot count, kept here: the host may write the header
+    DWORD cellRows;                         // its rows: slots are column-major, cells were made row by row
     DWORD logHeaderWritten;
     char logPath[TESSIK_LOG_PATH_SIZE];
     DWORD analysed;                         // 1 from a successful MakeRangeFromView until GetViewEntry
