@@ -7,6 +7,8 @@
 #include "robustness/calltrace.h"
 #include "support/dialog.h"
 #include "support/fixture.h"
+#include "tambywriter.h"
+#include "support/scratch.h"
 
 namespace robust {
 
@@ -62,16 +64,24 @@ std::string BrowseCaption()
     return support::Utf8ToAnsi(u8"Tambyﾃﾞｰﾀﾍﾞｰｽを開く");
 }
 
-bool BrowseChecker::Start(HMODULE clientLibrary, Report& report)
+bool BrowseChecker::Start(HMODULE clientLibrary, const std::string& workspaceFile)
 {
+    // Loaded as a host loads it, from beside the program, and kept for the process.
     corvane = GetModuleHandleA("Corvane.dll");
+    if (!corvane)
+        corvane = LoadLibraryA((support::ExeDir() + "\\Corvane.dll").c_str());
     client.Use(clientLibrary);
     TAMBY_DIAGNOSTICS probe;
     if (!corvane || !client.Read(&probe) || !ModuleBlocks::Watch(corvane) || !ModuleBlocks::Watch(clientLibrary))
         return false;
-    Report warmUp;
-    Run(HostBuffers(), warmUp);
-    return true;
+    tambywriter::Workspace noFile;
+    noFile.pages = {{true, "warm-up"}};
+    noFile.databases = {{0, "no file", "srv01", ""}};
+    tambywriter::Error error;
+    if (!tambywriter::WriteWorkspace(workspaceFile, noFile, &error))
+        return false;
+    Report warmUp(false);
+    return Run(HostBuffers(), warmUp).boxes == 1;
 }
 
 BrowseOutcome BrowseChecker::Run(const HostBuffers& buffers, Report& report, DWORD failCall)
@@ -85,6 +95,7 @@ BrowseOutcome BrowseChecker::Run(const HostBuffers& buffers, Report& report, DWO
     TAMBY_DIAGNOSTICS before;
     client.Read(&before);
     size_t blocks = ModuleBlocks::Live(corvane);
+    size_t clientBlocks = ModuleBlocks::Live(client.Module());
     ProcessResources resources = TakeResources(false);
 
     std::string server(kBufferRoom, kGuard), file(kBufferRoom, kGuard);
@@ -119,6 +130,10 @@ BrowseOutcome BrowseChecker::Run(const HostBuffers& buffers, Report& report, DWO
     size_t left = ModuleBlocks::Live(corvane);
     if (left != blocks)
         report.Leak("Corvane keeps " + std::to_string(static_cast<long>(left - blocks)) + " more blocks");
+    size_t clientLeft = ModuleBlocks::Live(client.Module());
+    if (clientLeft != clientBlocks && !explained)
+        report.Leak("the client library keeps " + std::to_string(static_cast<long>(clientLeft - clientBlocks)) +
+                    " more blocks of its own");
     ProcessResources now = TakeResources(false);
     if (now.gdiObjects != resources.gdiObjects || now.windows != resources.windows)
         report.Leak("GDI objects or windows: " + ResourcesText(resources) + " before, " + ResourcesText(now) +

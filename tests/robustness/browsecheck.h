@@ -33,9 +33,12 @@ struct BrowseOutcome {
 class BrowseChecker {
 public:
     // clientLibrary: the client's library, loaded by the caller so that its counters
-    // live across browses. Runs one browse first: what the first one keeps for the
-    // process (the dialog's cached bitmaps) is not counted against the others.
-    bool Start(HMODULE clientLibrary, Report& report);
+    // live across browses. workspaceFile: where the client reads its workspace. One
+    // browse runs first over a workspace of its own, whose database has no file, so
+    // that what the first browse and the first location message keep for the process
+    // (cached bitmaps, system brushes) is not counted against the others; the caller
+    // writes its own workspace after.
+    bool Start(HMODULE clientLibrary, const std::string& workspaceFile);
     // failCall: the call number of an injected call fault (0 for none); when it was a
     // release that the library refused, the object it kept is not a leak.
     BrowseOutcome Run(const HostBuffers& buffers, Report& report, DWORD failCall = 0);

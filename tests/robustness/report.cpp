@@ -40,7 +40,7 @@ void Report::Case(const std::string& name)
         cases.back() = name;
     lstrcpynA(crashCase, name.c_str(), sizeof crashCase);
     ++counts.cases;
-    ++processFigures.cases;
+    processFigures.cases += counted ? 1 : 0;
 }
 
 void Report::Rename(const std::string& name)
@@ -60,7 +60,7 @@ void Report::Finish()
 void Report::Faults(unsigned long fired)
 {
     counts.faults += fired;
-    processFigures.faults += fired;
+    processFigures.faults += counted ? fired : 0;
 }
 
 void Report::Problem(const std::string& what)
@@ -73,7 +73,7 @@ void Report::Problem(const std::string& what)
 void Report::Leak(const std::string& what)
 {
     ++counts.leaks;
-    ++processFigures.leaks;
+    processFigures.leaks += counted ? 1 : 0;
     Problem("leak: " + what);
 }
 

@@ -21,6 +21,9 @@ const Figures& ProcessFigures();
 
 class Report {
 public:
+    // A report that does not count (a warm-up run) adds nothing to the process figures.
+    explicit Report(bool counted = true) : counted(counted) {}
+
     // Starts a case: its name is what a crash report prints.
     void Case(const std::string& name);
     // Names the running case anew, once it is known what the case changed.
@@ -45,6 +48,7 @@ public:
     std::string Summary(size_t most = 20) const;
 
 private:
+    bool counted;
     std::vector<std::string> cases;  // names of the cases that had problems, and of the running one
     Figures counts;
     std::map<std::string, unsigned long> outcomes;
