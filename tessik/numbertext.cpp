@@ -22,13 +22,12 @@ const int kMostDecimals = 10;
 const int kSignificantDigits = 6;
 const unsigned long long kSixDigitLimit = 1000000;
 
+// Compared, not divided: 64-bit division is a library call on this processor.
 int CountDigits(unsigned long long m)
 {
     int count = 1;
-    while (m >= 10) {
-        m /= 10;
+    for (unsigned long long power = 10; count < 20 && m >= power; power *= 10)
         ++count;
-    }
     return count;
 }
 
@@ -49,38 +48,40 @@ bool IsExactDecimal(double magnitude, unsigned long long m, int decimals)
     return magnitude == std::ldexp(static_cast<double>(m / fives), -decimals);
 }
 
-// m rounded to six significant digits, with its decimals adjusted and trailing zeros
-// of the fraction dropped; false when the rounding cannot be decided here or carries
-// into a seventh digit.
-bool RoundToSixDigits(double magnitude, unsigned long long* m, int* decimals)
+// m rounded to six significant digits into *digits, with *decimals adjusted and the
+// fraction's trailing zeros dropped; false when the rounding cannot be decided here or
+// carries into a seventh digit.
+bool RoundToSixDigits(double magnitude, unsigned long long m, unsigned* digits, int* decimals)
 {
-    int cut = CountDigits(*m) - kSignificantDigits;
+    int cut = CountDigits(m) - kSignificantDigits;
     if (cut > 0) {
         unsigned long long unit = PowerOf(10, cut);
-        unsigned long long kept = *m / unit;
-        unsigned long long rest = *m % unit;
+        unsigned long long kept = m / unit;
+        unsigned long long rest = m % unit;
         unsigned long long half = unit / 2;
         if (rest == half) {
-            if (!IsExactDecimal(magnitude, *m, *decimals))
+            if (!IsExactDecimal(magnitude, m, *decimals))
                 return false;
             kept += kept % 2;
         } else if (rest > half) {
             ++kept;
         }
-        if (kept >= kSixDigitLimit)
-            return false;
-        *m = kept;
+        m = kept;
         *decimals -= cut;
     }
-    while (*decimals > 0 && *m % 10 == 0) {
-        *m /= 10;
+    if (m >= kSixDigitLimit)
+        return false;
+    unsigned shown = static_cast<unsigned>(m);
+    while (*decimals > 0 && shown % 10 == 0) {
+        shown /= 10;
         --*decimals;
     }
+    *digits = shown;
     return *decimals >= 0;
 }
 
 // The digits of m (at most six) with a decimal point before the last decimals ones.
-int WriteDecimal(bool negative, unsigned long long m, int decimals, char* out)
+int WriteDecimal(bool negative, unsigned m, int decimals, char* out)
 {
     char digits[16];
     int count = 0;
@@ -122,12 +123,12 @@ int FormatShortDecimal(double value, char* out, size_t size)
             return -1;
         if (scaled != std::floor(scaled))
             continue;
-        unsigned long long m = static_cast<unsigned long long>(scaled);
+        unsigned digits = 0;
         int shown = decimals;
-        if (!RoundToSixDigits(magnitude, &m, &shown))
+        if (!RoundToSixDigits(magnitude, static_cast<unsigned long long>(scaled), &digits, &shown))
             return -1;
         char text[32];  // sign, "0.", up to ten decimals, NUL
-        int length = WriteDecimal(negative, m, shown, text);
+        int length = WriteDecimal(negative, digits, shown, text);
         if (static_cast<size_t>(length) >= size)
             return -1;
         memcpy(out, text, length + 1);
