@@ -108,19 +108,20 @@ static bool IsEmptyValue(const ByteReader& value)
     return value.Remaining() <= TESSIK_VALUE_TYPE_SIZE;
 }
 
-// Keeps a copy of a top-level entry's table, and the offset of each of its values.
+// Keeps a copy of a top-level entry's table and its NUL, followed in the same block by
+// the offset of each of its values.
 static bool SaveTopLevelValues(const SummaryTable& table)
 {
     ViewImportState& s = importState;
     FreeAndClear(&s.savedValues);
-    FreeAndClear(&s.savedOffsets);
+    s.savedOffsets = nullptr;
     DWORD total = table.whole.Remaining();
-    BlockGuard copy(AllocateBlock(total + 1));
-    BlockGuard offsets(AllocateBlock(static_cast<DWORD>(table.count) * sizeof(DWORD)));
-    if (!copy.Get() || !offsets.Get())
+    DWORD offsetsAt = (total + 1 + sizeof(DWORD) - 1) & ~static_cast<DWORD>(sizeof(DWORD) - 1);
+    BYTE* copy = static_cast<BYTE*>(AllocateBlock(offsetsAt + static_cast<DWORD>(table.count) * sizeof(DWORD)));
+    if (!copy)
         return false;
-    memcpy(copy.Get(), table.whole.Begin(), total);
-    DWORD* offset = static_cast<DWORD*>(offsets.Get());
+    memcpy(copy, table.whole.Begin(), total);
+    DWORD* offset = reinterpret_cast<DWORD*>(copy + offsetsAt);
     ByteReader lengths = table.lengths;
     DWORD at = table.values.Begin() - table.whole.Begin();
     WORD length;
@@ -128,8 +129,8 @@ static bool SaveTopLevelValues(const SummaryTable& table)
         offset[k] = at;
         at += length;
     }
-    s.savedValues = static_cast<BYTE*>(copy.Release());
-    s.savedOffsets = static_cast<DWORD*>(offsets.Release());
+    s.savedValues = copy;
+    s.savedOffsets = offset;
     return true;
 }
 

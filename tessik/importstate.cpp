@@ -39,7 +39,7 @@ void ReleaseWorkingBuffers()
     FreeAndClear(&s.titles);
     FreeAndClear(&s.columnFlags);
     FreeAndClear(&s.savedValues);
-    FreeAndClear(&s.savedOffsets);
+    s.savedOffsets = nullptr;  // lies in the savedValues block
     s.logHeaderWritten = 0;
 }
 

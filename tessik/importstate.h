@@ -18,7 +18,7 @@ struct ViewImportState {
     char** titles;                          // designColumnCount entries, null but for output columns
     DWORD* columnFlags;                     // summaryColumnCount used: output or passed over
     BYTE* savedValues;                      // copy of the latest top-level summary value table
-    DWORD* savedOffsets;                    // offset of each saved value in savedValues, for lookup by index
+    DWORD* savedOffsets;                    // offset of each saved value, for lookup by index; in the same block
     DWORD storedCells;
     BYTE* cellTable;                        // the ViewCellTable being built or handed out
     DWORD cellSlots;                        // its slot count, kept here: the host may write the header
