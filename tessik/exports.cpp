@@ -24,6 +24,9 @@ extern "C" int WINAPI GetViewEntry(ViewCellTable** table)
 
 extern "C" int WINAPI TermTessik(void)
 {
+    // A host that gives up after MakeRangeFromView leaves its working buffers here.
+    ReleaseWorkingBuffers();
+    importState.analysed = 0;
     ReleaseCellTable();
     return 0;
 }
