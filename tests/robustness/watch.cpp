@@ -398,6 +398,15 @@ BOOL CALLBACK CountTopLevel(HWND window, LPARAM count)
 
 ProcessResources TakeResources(bool withHandles)
 {
+    // The first window enumeration and GDI count of a process make objects of their
+    // own (the desktop's, the calibration's): they are made before anything is counted.
+    static bool primed = false;
+    if (!primed) {
+        primed = true;
+        long windows = 0;
+        EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&windows));
+        GdiTableWorks();
+    }
     ProcessResources r;
     DWORD flags = 0;
     if (withHandles) {
