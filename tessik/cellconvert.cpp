@@ -135,31 +135,39 @@ static bool SaveTopLevelValues(const SummaryTable& table)
 }
 
 // The cell for an empty value k of an indented entry: the latest top-level entry's
-// value k, or the default cell.
-static const char* InheritTopLevelValue(WORD k, CellBuffer* buffer)
+// value k, or the default cell. The values are read from that entry's own table while
+// the read buffer holding it is locked (inBuffer): the same bytes as the saved copy,
+// and the client checks a text list in its own locked block far faster than one in
+// Tessik's memory.
+static const char* InheritTopLevelValue(WORD k, const BYTE* inBuffer, CellBuffer* buffer)
 {
     const ViewImportState& s = importState;
     if (!s.savedValues)
         return defaultCell;
+    const BYTE* values = inBuffer ? inBuffer : s.savedValues;
     WORD count;
-    memcpy(&count, s.savedValues + sizeof(WORD), sizeof count);
+    memcpy(&count, values + sizeof(WORD), sizeof count);
     if (k >= count)
         return defaultCell;
     WORD length;
-    memcpy(&length, s.savedValues + TESSIK_SUMMARY_HEADER_SIZE + k * sizeof(WORD), sizeof length);
-    ByteReader value(s.savedValues + s.savedOffsets[k], length);
+    memcpy(&length, values + TESSIK_SUMMARY_HEADER_SIZE + k * sizeof(WORD), sizeof length);
+    ByteReader value(values + s.savedOffsets[k], length);
     if (IsEmptyValue(value) || !MakeValueCell(value, buffer))
         return defaultCell;
     return buffer->text;
 }
 
-bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer)
+bool ConvertEntryValues(ByteReader* entries, bool topLevel, const BYTE** topLevelInBuffer, CellBuffer* buffer)
 {
     SummaryTable table;
     if (!ParseSummaryTable(entries, &table))
         return false;
-    if (topLevel && !SaveTopLevelValues(table))
-        return false;
+    if (topLevel) {
+        *topLevelInBuffer = nullptr;
+        if (!SaveTopLevelValues(table))
+            return false;
+        *topLevelInBuffer = table.whole.Begin();
+    }
     const ViewImportState& s = importState;
     DWORD made = 0;
     SummaryValues values(table);
@@ -173,7 +181,7 @@ bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer)
                 return false;
             cell = buffer->text;
         } else {
-            cell = topLevel ? defaultCell : InheritTopLevelValue(k, buffer);
+            cell = topLevel ? defaultCell : InheritTopLevelValue(k, *topLevelInBuffer, buffer);
         }
         if (!StoreCell(cell))
             return false;

@@ -29,10 +29,11 @@ bool ConvertEntries(ClientMemory* buffer, DWORD returned, CellBuffer* cells)
     if (!bytes)
         return false;
     ByteReader entries(bytes, LockedBlockSize(bytes));
+    const BYTE* topLevelInBuffer = nullptr;  // lives no longer than this lock
     for (DWORD i = 0; i < returned; ++i) {
         WORD level;
         if (!entries.Skip(TESSIK_ENTRY_OFFSET_INDENT) || !entries.ReadWord(&level) ||
-            !ConvertEntryValues(&entries, level == 0, cells))
+            !ConvertEntryValues(&entries, level == 0, &topLevelInBuffer, cells))
             return false;
     }
     return true;
