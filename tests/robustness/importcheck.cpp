@@ -141,6 +141,7 @@ ImportOutcome ImportChecker::Walk(const ImportArguments& a, Report& report, DWOR
     });
     report.Outcome("make " + std::to_string(outcome.make) +
                    (outcome.get >= 0 ? ", get " + std::to_string(outcome.get) : std::string()));
+    outcome.boxes = boxes.boxes.size();
     if (!boxesAllowed && !boxes.boxes.empty())
         report.Problem("a message box: " + boxes.boxes.front().caption);
     TAMBY_DIAGNOSTICS after;

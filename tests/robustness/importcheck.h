@@ -31,6 +31,7 @@ struct ImportOutcome {
     DWORD columns = 0;
     DWORD rows = 0;
     unsigned long faults = 0;  // injected faults that fired during the import
+    size_t boxes = 0;          // message boxes caught (the long-cell warning)
     std::string firstCell;     // the cell of row 2, column 1, when there is one
 };
 
