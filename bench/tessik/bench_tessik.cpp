@@ -1,13 +1,17 @@
 // Times a whole import (MakeRangeFromView + GetViewEntry + TermTessik) of a view of
 // 65,535 entries with 16 columns of mixed types against a bare read loop that reads the
-// same entries through the client and walks every value; then imports the largest
-// accepted range (65,536 rows with titles x 256 columns) and reports time and memory.
+// same entries through the client and walks every value, and against the floor of an
+// import: that read plus the client calls and blocks it must make; then imports the
+// largest accepted range (65,536 rows with titles x 256 columns) and reports time and
+// memory.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "client/tambyapi.h"
 #include "support/client.h"
@@ -125,9 +129,44 @@ int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows)
     return result;
 }
 
+// What a read loop does with each value beside walking its bytes.
+enum class ReadWork {
+    kWalk,   // nothing: the bare read
+    kFloor,  // what the import cannot do without: the client's conversion calls for
+             // the value (an empty value of an indented entry: for the top-level
+             // entry's value) and one zero-filled fixed block per cell, freed at the end
+};
+
+// The client calls that the import makes for a non-empty value.
+void RequiredCalls(const BYTE* value, WORD length, char* out)
+{
+    WORD type;
+    memcpy(&type, value, 2);
+    const BYTE* data = value + 2;
+    WORD size = static_cast<WORD>(length - 2);
+    if (type == TAMBY_TYPE_TEXT) {
+        OSTranslate(TAMBY_TRANSLATE_FROM_CLIENT, reinterpret_cast<const char*>(data), size, out, size);
+    } else if (type == TAMBY_TYPE_TIME) {
+        TAMBY_TIME time;
+        memcpy(&time, data, sizeof time);
+        WORD written;
+        TBXTimeToText(nullptr, nullptr, &time, out, TAMBY_TIME_TEXT_SIZE, &written);
+    } else if (type == TAMBY_TYPE_TEXT_LIST) {
+        TBXListSize(data, 1);
+        WORD count;
+        memcpy(&count, data, 2);
+        for (WORD i = 0; i < count; ++i) {
+            char* text;
+            WORD textLength;
+            if (TBXListItem(data, 0, i, &text, &textLength) == TAMBY_OK)
+                OSTranslate(TAMBY_TRANSLATE_FROM_CLIENT, text, textLength, out, textLength);
+        }
+    }
+}
+
 // Reads every entry through the client with the import's read mask and walks each
 // summary value; gives the entries read, or -1 on a client failure.
-long BareRead(const char* file, DWORD* checksum)
+long ReadAll(const char* file, ReadWork work, DWORD* checksum)
 {
     if (TambyInit() != TAMBY_OK)
         return -1;
@@ -135,6 +174,8 @@ long BareRead(const char* file, DWORD* checksum)
     DBHANDLE db = 0;
     NOTEID view = 0;
     INDEXHANDLE index = 0;
+    static char out[0x10000];
+    std::vector<void*> blocks;
     if (TBXDbOpen(file, &db) == TAMBY_OK && TBXFindDesign(db, "bench", TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
         TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK) {
         TAMBY_POSITION position = {};
@@ -149,18 +190,39 @@ long BareRead(const char* file, DWORD* checksum)
                 break;
             }
             const BYTE* at = static_cast<const BYTE*>(OSLockObject(buffer));
+            // Top-level values are taken from this buffer only; the few indented entries
+            // that open a buffer are counted without their calls.
+            const BYTE* topLevel = nullptr;
             for (DWORD i = 0; i < returned; ++i) {
+                WORD level;
+                memcpy(&level, at + 4, 2);
                 const BYTE* table = at + 6;
-                WORD total, count;
+                if (level == 0)
+                    topLevel = table;
+                WORD total, count, topCount = 0;
                 memcpy(&total, table, 2);
                 memcpy(&count, table + 2, 2);
+                if (topLevel)
+                    memcpy(&topCount, topLevel + 2, 2);
                 const BYTE* value = table + 4 + 2 * count;
+                const BYTE* topValue = topLevel ? topLevel + 4 + 2 * topCount : nullptr;
                 for (WORD k = 0; k < count; ++k) {
-                    WORD length;
+                    WORD length, topLength = 0;
                     memcpy(&length, table + 4 + 2 * k, 2);
+                    if (topValue && k < topCount)
+                        memcpy(&topLength, topLevel + 4 + 2 * k, 2);
                     for (WORD b = 0; b < length; ++b)
                         *checksum += value[b];
+                    if (work == ReadWork::kFloor) {
+                        if (length > 2)
+                            RequiredCalls(value, length, out);
+                        else if (topLength > 2)
+                            RequiredCalls(topValue, topLength, out);
+                        blocks.push_back(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 12));
+                    }
                     value += length;
+                    if (topValue)
+                        topValue += topLength;
                 }
                 at = table + total;
             }
@@ -174,6 +236,8 @@ long BareRead(const char* file, DWORD* checksum)
     if (db)
         TBXDbClose(db);
     TambyTerm();
+    for (void* block : blocks)
+        GlobalFree(block);
     return entries;
 }
 
@@ -190,20 +254,41 @@ int main()
 
     if (!WriteView(client.dataDir + "\\mixed.tdb", kMixedColumns, kEntries, MixedEntry))
         return 1;
+    // Best of a few runs of each: the machine is shared, and a slow run says nothing.
+    const int kRuns = 3;
     ImportTimes import;
     DWORD columns = 0, rows = 0;
-    int result = Import("mixed.tdb", &import, &columns, &rows);
-    double importSeconds = import.Total();
+    int result = TESSIK_OK;
+    double readSeconds = 0, floorSeconds = 0;
+    long read = 0;
     DWORD checksum = 0;
-    double start = Now();
-    long read = BareRead("mixed.tdb", &checksum);
-    double readSeconds = Now() - start;
-    printf("mixed view: %lu entries x %d columns\n", kEntries, kMixedColumns);
+    for (int run = 0; run < kRuns; ++run) {
+        ImportTimes times;
+        int runResult = Import("mixed.tdb", &times, &columns, &rows);
+        if (run == 0 || runResult != TESSIK_OK)
+            result = runResult;
+        if (run == 0 || times.Total() < import.Total())
+            import = times;
+        checksum = 0;
+        double start = Now();
+        read = ReadAll("mixed.tdb", ReadWork::kWalk, &checksum);
+        double seconds = Now() - start;
+        readSeconds = run == 0 ? seconds : std::min(readSeconds, seconds);
+        DWORD unused = 0;
+        start = Now();
+        ReadAll("mixed.tdb", ReadWork::kFloor, &unused);
+        seconds = Now() - start;
+        floorSeconds = run == 0 ? seconds : std::min(floorSeconds, seconds);
+    }
+    double importSeconds = import.Total();
+    printf("mixed view: %lu entries x %d columns, best of %d runs\n", kEntries, kMixedColumns, kRuns);
     printf("  import (MakeRangeFromView + GetViewEntry + TermTessik): result %d, %lu x %lu, %.3f s"
            " (%.3f + %.3f + %.3f)\n", result, columns, rows, importSeconds, import.make, import.get, import.term);
     printf("  bare read loop: %ld entries, %.3f s (checksum %lu)\n", read, readSeconds, checksum);
+    printf("  floor: the read, the client's conversion calls and one block per cell: %.3f s\n", floorSeconds);
     if (readSeconds > 0)
-        printf("  ratio import / bare read: %.2f (should stay under 3)\n", importSeconds / readSeconds);
+        printf("  ratio import / bare read: %.2f (target: under 3; the floor alone: %.2f)\n",
+               importSeconds / readSeconds, floorSeconds / readSeconds);
 
     if (!WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD index, tambywriter::Entry* entry) {
             if (entry->values.empty())
