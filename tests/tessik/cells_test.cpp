@@ -86,7 +86,8 @@ TEST_F(TessikCells, NumbersAsPrintfShowsThem)
     const double values[] = {0, -0.0, 1, -1, 0.5, 0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, 0.125, 1e-4, 9.99999e-5, 9.999995e-5,
                              0.000123456, 0.0001234567, 123456, 1234567, 999999, 999999.4, 999999.5, 100000.5,
                              12345.6, 12345.65, 12345.75, 3.14159265, -2.5e-7, 1e15, 1.5e300, 4.9e-324, 65535.25,
-                             0.30000000000000004, 1e6, -999999.0, 7.0e-5, 0.000999999, 0.0009999995};
+                             0.30000000000000004, 1e6, -999999.0, 7.0e-5, 0.000999999, 0.0009999995,
+                             81918.25, 81918.75, 99999.95, 1.0000004, 1.0000005, 2.5e-5, 123456.5};
     std::vector<json> numbers;
     for (double value : values)
         numbers.push_back(Number(value));
@@ -134,6 +135,7 @@ TEST_F(TessikCells, IndentedEntriesInherit)
 // the client's list operations must take a list outside the client's own blocks.
 TEST_F(TessikCells, IndentedEntriesInheritTextLists)
 {
+    Settings("EntriesPerRead=1\r\n");  // the top-level entry's own buffer is gone by then
     std::vector<json> entries = {Entry({{{"textlist", {"x", "y"}}}}, 0), Entry({nullptr}, 1)};
     Build("lists.tdb", Database(json::array({View("v", Plain(1), entries)})));
     ImportResult r = Import("lists.tdb", "v");
