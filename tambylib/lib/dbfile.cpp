@@ -105,7 +105,7 @@ STATUS DbFile::Load()
 
 STATUS DbFile::LoadDirectory(DWORD offset, DWORD count)
 {
-    if (offset < tambyfmt::kHeaderSize ||
+    if (offset < tambyfmt::kHeaderSize || offset > size_ ||
         static_cast<ULONGLONG>(count) * tambyfmt::kDirEntrySize > size_ - offset)
         return TAMBY_ERR_CORRUPT;
     std::vector<BYTE> bytes(static_cast<size_t>(count) * tambyfmt::kDirEntrySize);
