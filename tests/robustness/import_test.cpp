@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "format/tambyformat.h"
 #include "robustness/campaigns.h"
+#include "robustness/fixtures.h"
+#include "robustness/libraryprobe.h"
+#include "robustness/mutator.h"
 #include "robustness/importcheck.h"
 #include "robustness/suite.h"
 #include "support/client.h"
@@ -49,5 +53,28 @@ TEST_F(RobustImport, Entries)
 TEST_F(RobustImport, WhatTheLibraryHandsOut)
 {
     robust::HandOutCampaign(client, checker, {14, 300}, report);
+    EXPECT_TRUE(robust::Clean(report));
+}
+
+// Found by the database file campaign: a header whose directory lies past the end of
+// the file, with a count whose directory would not fit in memory, made the library
+// ask for a block beyond what a vector can hold, which ended the host's process.
+TEST_F(RobustImport, DirectoryPastTheEndOfTheFile)
+{
+    std::string bytes = robust::DatabaseBytes(robust::ImportFixture(), client.dataDir + "\\base.tdb");
+    ASSERT_FALSE(bytes.empty());
+    const unsigned long offsets[] = {static_cast<unsigned long>(bytes.size()) + 1, 0x80000000UL, 0xFFFFFFFFUL};
+    for (unsigned long offset : offsets) {
+        report.Case("directory at " + std::to_string(offset) + " of " + std::to_string(bytes.size()) + " bytes");
+        std::string file = bytes;
+        robust::PutDword(&file, tambyfmt::kHeaderDirectoryOffset, offset);
+        robust::PutDword(&file, tambyfmt::kHeaderDirectoryCount, 166846336);
+        ASSERT_TRUE(support::WriteBytes(client.dataDir + "\\past.tdb", file));
+        robust::ProbeDatabase("past.tdb", robust::kFixtureView, file, checker.Client(), report);
+        robust::ImportArguments arguments;
+        arguments.file = "past.tdb";
+        arguments.view = robust::kFixtureView;
+        EXPECT_EQ(TESSIK_CANNOT_OPEN, checker.Run(arguments, report).make);
+    }
     EXPECT_TRUE(robust::Clean(report));
 }

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "robustness/watch.h"
 #include "support/scratch.h"
@@ -39,6 +41,11 @@ void Report::Case(const std::string& name)
     else
         cases.back() = name;
     lstrcpynA(crashCase, name.c_str(), sizeof crashCase);
+    // A crash inside a library of its own run time (a terminate) passes no handler of
+    // ours: ROBUSTNESS_TRACE names every case as it starts.
+    static const bool trace = getenv("ROBUSTNESS_TRACE") != nullptr;
+    if (trace)
+        fprintf(stderr, "case: %s\n", name.c_str());
     ++counts.cases;
     processFigures.cases += counted ? 1 : 0;
 }
@@ -95,9 +102,17 @@ std::string Report::OutcomesText() const
     return text;
 }
 
+void ReportTermination()
+{
+    fprintf(stderr, "robustness: crash (terminate) in case: %s\n", crashCase);
+    fflush(stderr);
+    abort();
+}
+
 void InstallCrashReport()
 {
     SetUnhandledExceptionFilter(ReportCrash);
+    std::set_terminate(ReportTermination);
 }
 
 std::string FiguresLine(const Figures& f)
