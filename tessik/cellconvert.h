@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "bytereader.h"
+#include "client/bytereader.h"
 #include "tessik_limits.h"
 
 // Where one cell text is made; at least TESSIK_CELL_BUFFER_SIZE bytes.

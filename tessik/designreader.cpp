@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "bytereader.h"
+#include "client/bytereader.h"
 #include "cellconvert.h"
 #include "clientguard.h"
 #include "columnclass.h"
