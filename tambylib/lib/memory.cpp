@@ -40,7 +40,7 @@ Block* Find(MEMHANDLE handle)
 }
 
 // A zero-byte block still gets one byte, so that it has an address when locked.
-SIZE_T GlobalSize(DWORD size) { return size == 0 ? 1 : size; }
+SIZE_T AllocationSize(DWORD size) { return size == 0 ? 1 : size; }
 
 void Forget(MEMHANDLE handle, Block& block)
 {
@@ -61,7 +61,7 @@ STATUS NewBlock(DWORD size, WORD type, Owner owner, MEMHANDLE* out)
     STATUS fault = TAMBY_OK;
     if (!CountAllocation(&fault))
         return fault;
-    HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, GlobalSize(size));
+    HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, AllocationSize(size));
     if (!global)
         return TAMBY_ERR_NO_MEMORY;
     MEMHANDLE handle = All().sequence.Next();
@@ -191,7 +191,7 @@ STATUS WINAPI OSMemRealloc(MEMHANDLE memory, DWORD size)
     STATUS fault = TAMBY_OK;
     if (!CountAllocation(&fault))
         return fault;
-    HGLOBAL grown = GlobalReAlloc(block->global, GlobalSize(size), GMEM_MOVEABLE | GMEM_ZEROINIT);
+    HGLOBAL grown = GlobalReAlloc(block->global, AllocationSize(size), GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (!grown)
         return TAMBY_ERR_NO_MEMORY;
     block->global = grown;
