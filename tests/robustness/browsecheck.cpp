@@ -122,9 +122,7 @@ BrowseOutcome BrowseChecker::Run(const HostBuffers& buffers, Report& report, DWO
     TAMBY_DIAGNOSTICS after;
     client.Read(&after);
     std::string growth = HeldGrowth(before, after);
-    const std::vector<std::string>& calls = CallTrace::Calls();
-    bool explained = failCall > 0 && calls.size() >= failCall && IsReleaseCall(calls[failCall - 1]) &&
-                     RefusedReleaseExplains(calls[failCall - 1], before, after);
+    bool explained = RefusedReleaseKept(failCall, before, after);
     if (!growth.empty() && !explained)
         report.Leak("the client library holds " + growth + " after the browse");
     size_t left = ModuleBlocks::Live(corvane);

@@ -6,6 +6,7 @@
 #include "browser/importhook.h"
 #include "client/tambyapi.h"
 #include "robustness/importpatch.h"
+#include "robustness/watch.h"
 
 namespace robust {
 
@@ -120,10 +121,10 @@ const std::vector<std::string>& CallTrace::Calls()
     return Trace().calls;
 }
 
-bool IsReleaseCall(const std::string& name)
+bool RefusedReleaseKept(DWORD failCall, const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after)
 {
-    return name == "OSMemFree" || name == "OSUnlockObject" || name == "TBXDbClose" || name == "TBXNoteClose" ||
-           name == "TBXIndexClose";
+    const std::vector<std::string>& calls = Trace().calls;
+    return failCall > 0 && calls.size() >= failCall && RefusedReleaseExplains(calls[failCall - 1], before, after);
 }
 
 }  // namespace robust

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "client/tambyapi.h"
+
 namespace robust {
 
 class CallTrace {
@@ -25,9 +27,10 @@ public:
     static const std::vector<std::string>& Calls();
 };
 
-// A call that releases an object of the library (close, free, unlock): when such a
-// call is refused, the library keeps the object, whatever the caller does.
-bool IsReleaseCall(const std::string& name);
+// Whether a growth of what the library holds is what a refused release kept: the
+// FailCall fault at failCall (0: none) hit a call that releases an object (close,
+// free, unlock), and the growth is that object (RefusedReleaseExplains).
+bool RefusedReleaseKept(DWORD failCall, const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after);
 
 }  // namespace robust
 

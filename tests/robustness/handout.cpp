@@ -63,10 +63,7 @@ void MutateEntries(MEMHANDLE buffer, DWORD returned)
         return;
     size_t size = bytes.size();
     std::vector<Field> fields = EntryFields(bytes, EntryOffsets(bytes, returned));
-    Mutator& m = *plan->mutator;
-    std::string applied;
-    for (uint32_t i = 0, n = 1 + m.Below(3); i < n; ++i)
-        applied += (i ? "; " : "") + m.Any(&bytes, 0, bytes.size(), fields);
+    std::string applied = plan->mutator->Several(&bytes, 0, bytes.size(), fields);
     if (bytes.size() != size && OSMemRealloc(buffer, static_cast<DWORD>(bytes.size())) != TAMBY_OK)
         return;
     if (!bytes.empty() && !WriteBlock(buffer, bytes))
@@ -109,9 +106,7 @@ STATUS WINAPI ChangedFindItem(NOTEHANDLE note, const char* name, WORD nameLength
     std::string applied;
     DWORD claimed = 0;
     if (plan->target == HandOutPlan::kDesign) {
-        std::vector<Field> fields = DesignFields(bytes);
-        for (uint32_t i = 0, n = 1 + m.Below(3); i < n; ++i)
-            applied += (i ? "; " : "") + m.Any(&bytes, 0, bytes.size(), fields);
+        applied = m.Several(&bytes, 0, bytes.size(), DesignFields(bytes));
     } else {
         // The value said to run on past its memory: the design cannot be trusted.
         claimed = 1 + m.Below(64);

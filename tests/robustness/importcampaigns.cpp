@@ -54,15 +54,6 @@ void RunFileCase(const support::TestClient& client, ImportChecker& checker, cons
     checker.Run(arguments, report);
 }
 
-std::string Mutations(Mutator& m, std::string* bytes, size_t begin, size_t end, const std::vector<Field>& fields,
-                      bool resize)
-{
-    std::string applied;
-    for (uint32_t i = 0, n = 1 + m.Below(3); i < n; ++i)
-        applied += (i ? "; " : "") + m.Any(bytes, begin, end, fields, 0, resize);
-    return applied;
-}
-
 }  // namespace
 
 void DatabaseFileCampaign(const support::TestClient& client, ImportChecker& checker, const Campaign& run,
@@ -84,7 +75,7 @@ void DatabaseFileCampaign(const support::TestClient& client, ImportChecker& chec
         Mutator m(run.seed, i);
         std::string bytes = base.bytes;
         report.Case(CaseName("database file", run, i));
-        std::string applied = Mutations(m, &bytes, 0, bytes.size(), header, true);
+        std::string applied = m.Several(&bytes, 0, bytes.size(), header, true);
         // Half the files whose size changed say so in their header, so that reading
         // goes on past the first check.
         if (bytes.size() != base.bytes.size() && bytes.size() >= tambyfmt::kHeaderSize && m.Chance(50)) {
@@ -112,7 +103,7 @@ void DesignFileCampaign(const support::TestClient& client, ImportChecker& checke
         Mutator m(run.seed, i);
         std::string bytes = base.bytes;
         report.Case(CaseName("design", run, i));
-        std::string applied = Mutations(m, &bytes, layout.itemAt, layout.valueAt + layout.valueLength, fields, false);
+        std::string applied = m.Several(&bytes, layout.itemAt, layout.valueAt + layout.valueLength, fields, false);
         report.Rename(CaseName("design", run, i) + ": " + applied);
         RunFileCase(client, checker, bytes, m, report);
     }
@@ -130,7 +121,7 @@ void EntryFileCampaign(const support::TestClient& client, ImportChecker& checker
         Mutator m(run.seed, i);
         std::string bytes = base.bytes;
         report.Case(CaseName("entries", run, i));
-        std::string applied = Mutations(m, &bytes, layout.entries.front(), layout.entriesEnd, fields, false);
+        std::string applied = m.Several(&bytes, layout.entries.front(), layout.entriesEnd, fields, false);
         report.Rename(CaseName("entries", run, i) + ": " + applied);
         RunFileCase(client, checker, bytes, m, report);
     }

@@ -54,10 +54,7 @@ void ImportChecker::CheckHeld(const char* after, Report& report, DWORD failCall,
     TAMBY_DIAGNOSTICS now;
     client.Read(&now);
     std::string growth = HeldGrowth(*base, now);
-    const std::vector<std::string>& calls = CallTrace::Calls();
-    bool refused = failCall > 0 && calls.size() >= failCall && IsReleaseCall(calls[failCall - 1]) &&
-                   RefusedReleaseExplains(calls[failCall - 1], *base, now);
-    if (!growth.empty() && !refused)
+    if (!growth.empty() && !RefusedReleaseKept(failCall, *base, now))
         report.Leak("the client library holds " + growth + " after " + after);
     *base = now;
 }

@@ -175,4 +175,13 @@ std::string Mutator::Any(std::string* bytes, size_t begin, size_t end, const std
     }
 }
 
+std::string Mutator::Several(std::string* bytes, size_t begin, size_t end, const std::vector<Field>& fields,
+                             bool resize)
+{
+    std::string applied;
+    for (uint32_t i = 0, n = 1 + Below(3); i < n; ++i)
+        applied += (i ? "; " : "") + Any(bytes, begin, end, fields, 0, resize);
+    return applied;
+}
+
 }  // namespace robust

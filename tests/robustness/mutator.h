@@ -44,6 +44,9 @@ public:
     // One of the above, chosen at random; fields may be empty.
     std::string Any(std::string* bytes, size_t begin, size_t end, const std::vector<Field>& fields, size_t base = 0,
                     bool resize = true);
+    // One to three of Any, their descriptions joined.
+    std::string Several(std::string* bytes, size_t begin, size_t end, const std::vector<Field>& fields,
+                        bool resize = true);
 
 private:
     std::mt19937 random;

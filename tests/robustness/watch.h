@@ -33,8 +33,9 @@ HMODULE BoundClientLibrary(HMODULE importer);
 // "" when nothing more is held in after than in before; else what is, e.g.
 // "databases +1, locks +1".
 std::string HeldGrowth(const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after);
-// Whether a refused release call explains that growth: the one object it was to
-// release, and for an unlock the lock and the object whose release the lock refused.
+// Whether a refused call explains that growth: a release call (close, free, unlock),
+// and the growth the one object it was to release, and for an unlock the lock and the
+// object whose release the lock refused. Any other call explains nothing.
 bool RefusedReleaseExplains(const std::string& call, const TAMBY_DIAGNOSTICS& before,
                             const TAMBY_DIAGNOSTICS& after);
 

@@ -166,9 +166,7 @@ void WorkspaceCampaign(const support::TestClient& client, HMODULE clientLibrary,
         Mutator m(run.seed, i);
         const Base& base = bases[i % bases.size()];
         std::string object = base.object;
-        std::string applied;
-        for (uint32_t k = 0, n = 1 + m.Below(3); k < n; ++k)
-            applied += (k ? "; " : "") + m.Any(&object, 0, object.size(), base.fields);
+        std::string applied = m.Several(&object, 0, object.size(), base.fields);
         std::string name = "workspace v" + std::to_string(base.model.version) + (base.model.pages.size() > 20 ? " large" : "") +
                            " seed " + std::to_string(run.seed) + " case " + std::to_string(i) + ": " + applied;
         report.Case(name);
