@@ -1,6 +1,6 @@
 // GetDBInfoFromDesktop under injected faults (every client call, then every client
-// allocation, of a browse over a version-7 workspace), with hostile buffers from the
-// host, and 200 times in one process: documented results, buffers written only within
+// allocation, of a browse over a version-7 workspace, and every call of one over 23
+// pages), with hostile buffers from the host, and 200 times in one process: documented results, buffers written only within
 // their effective lengths, nothing held, no growth of handles, GDI objects, windows or
 // memory.
 #include <windows.h>
@@ -73,6 +73,15 @@ TEST_F(RobustBrowse, EveryClientCallOfABrowse)
     robust::BrowseFaultWalk(client, checker, robust::kFailCall, "", report);
     EXPECT_TRUE(robust::Clean(report));
     EXPECT_GT(report.Counts().faults, 20u);
+}
+
+// 23 pages and 25 databases: page records beyond the slots, three chunks of entries.
+TEST_F(RobustBrowse, EveryClientCallOfABrowseOfManyPages)
+{
+    ASSERT_NO_FATAL_FAILURE(Install(robust::WorkspaceFixture(9, true)));
+    robust::BrowseFaultWalk(client, checker, robust::kFailCall, "", report);
+    EXPECT_TRUE(robust::Clean(report));
+    EXPECT_GT(report.Counts().faults, 100u);
 }
 
 TEST_F(RobustBrowse, EveryClientAllocationOfABrowse)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "robustness/calltrace.h"
+#include "robustness/fixtures.h"
 #include "support/dialog.h"
 #include "support/fixture.h"
 #include "tambywriter.h"
@@ -74,11 +75,11 @@ bool BrowseChecker::Start(HMODULE clientLibrary, const std::string& workspaceFil
     TAMBY_DIAGNOSTICS probe;
     if (!corvane || !client.Read(&probe) || !ModuleBlocks::Watch(corvane) || !ModuleBlocks::Watch(clientLibrary))
         return false;
-    tambywriter::Workspace noFile;
-    noFile.pages = {{true, "warm-up"}};
-    noFile.databases = {{0, "no file", "srv01", ""}};
+    // Many pages (the tree scrolls) and, selected first, a database without a file.
+    tambywriter::Workspace warmUpWorkspace = WorkspaceFixture(8, true);
+    warmUpWorkspace.databases[0].file.clear();
     tambywriter::Error error;
-    if (!tambywriter::WriteWorkspace(workspaceFile, noFile, &error))
+    if (!tambywriter::WriteWorkspace(workspaceFile, warmUpWorkspace, &error))
         return false;
     Report warmUp(false);
     return Run(HostBuffers(), warmUp).boxes == 1;
