@@ -140,12 +140,16 @@ TEST_F(RobustBrowse, TwoHundredBrowsesInOneProcess)
     for (int i = 0; i < 20; ++i)
         checker.Run(robust::HostBuffers(), warmUp);
     robust::ProcessResources before = robust::TakeResources();
+    size_t clientBlocks = checker.ClientOwnBlocks();
+    size_t corvaneBlocks = checker.CorvaneBlocks();
     for (int i = 0; i < 200; ++i) {
         report.Case("browse " + std::to_string(i + 1) + " of 200");
         checker.Run(robust::HostBuffers(), report);
     }
     robust::ProcessResources after = robust::TakeResources();
     EXPECT_TRUE(robust::Clean(report));
+    EXPECT_EQ(clientBlocks, checker.ClientOwnBlocks()) << "blocks the client library allocated for itself";
+    EXPECT_EQ(corvaneBlocks, checker.CorvaneBlocks()) << "blocks of Corvane's";
     EXPECT_EQ(before.handles, after.handles);
     EXPECT_EQ(before.gdiObjects, after.gdiObjects);
     EXPECT_EQ(before.windows, after.windows);

@@ -96,7 +96,6 @@ BrowseOutcome BrowseChecker::Run(const HostBuffers& buffers, Report& report, DWO
     TAMBY_DIAGNOSTICS before;
     client.Read(&before);
     size_t blocks = ModuleBlocks::Live(corvane);
-    size_t clientBlocks = ModuleBlocks::Live(client.Module());
     ProcessResources resources = TakeResources(false);
 
     std::string server(kBufferRoom, kGuard), file(kBufferRoom, kGuard);
@@ -129,10 +128,6 @@ BrowseOutcome BrowseChecker::Run(const HostBuffers& buffers, Report& report, DWO
     size_t left = ModuleBlocks::Live(corvane);
     if (left != blocks)
         report.Leak("Corvane keeps " + std::to_string(static_cast<long>(left - blocks)) + " more blocks");
-    size_t clientLeft = ModuleBlocks::Live(client.Module());
-    if (clientLeft != clientBlocks && !explained)
-        report.Leak("the client library keeps " + std::to_string(static_cast<long>(clientLeft - clientBlocks)) +
-                    " more blocks of its own");
     ProcessResources now = TakeResources(false);
     if (now.gdiObjects != resources.gdiObjects || now.windows != resources.windows)
         report.Leak("GDI objects or windows: " + ResourcesText(resources) + " before, " + ResourcesText(now) +

@@ -44,6 +44,10 @@ public:
     // release that the library refused, the object it kept is not a leak.
     BrowseOutcome Run(const HostBuffers& buffers, Report& report, DWORD failCall = 0);
     void ResetClientCounters() const { client.ResetCounters(); }
+    // Blocks the client library allocated for itself and still has (see ImportChecker).
+    size_t ClientOwnBlocks() const { return ModuleBlocks::Live(client.Module()); }
+    // Blocks Corvane allocated and did not free.
+    size_t CorvaneBlocks() const { return ModuleBlocks::Live(corvane); }
     TAMBY_DIAGNOSTICS Diagnostics() const
     {
         TAMBY_DIAGNOSTICS d;

@@ -40,6 +40,9 @@ public:
     // Watches Tessik's blocks and its client library; false when it cannot.
     bool Start();
     const ClientWatch& Client() const { return client; }
+    // Blocks the client library allocated for itself and still has: its maps keep
+    // their room from one import to the next, so only many imports tell a leak.
+    size_t ClientOwnBlocks() const { return ModuleBlocks::Live(client.Module()); }
     HMODULE Tessik() const { return tessik; }
 
     // failCall: the call number of an injected call fault (0 for none); when it was a

@@ -32,6 +32,7 @@ TEST(RobustLoad, AThousandImportsInOneProcess)
     for (int i = 0; i < 20; ++i)
         checker.Run(arguments, warmUp);
     robust::ProcessResources before = robust::TakeResources();
+    size_t clientBlocks = checker.ClientOwnBlocks();
     // Memory is sampled every 250 imports: a leak grows in every stretch, while the heap
     // takes one more segment once (seen: 256 KiB in one stretch, then flat for thousands).
     unsigned long long sampled = before.committed;
@@ -51,6 +52,7 @@ TEST(RobustLoad, AThousandImportsInOneProcess)
     }
     robust::ProcessResources after = robust::TakeResources();
     EXPECT_TRUE(robust::Clean(report));
+    EXPECT_EQ(clientBlocks, checker.ClientOwnBlocks()) << "blocks the client library allocated for itself";
     EXPECT_EQ(before.handles, after.handles);
     EXPECT_EQ(before.gdiObjects, after.gdiObjects);
     EXPECT_EQ(before.windows, after.windows);
