@@ -1,6 +1,6 @@
 // The robustness suite's campaigns at any length: seeded mutations of database files,
-// designs, entries, what the library hands Tessik and workspace objects, then the
-// fault walks over an import and a browse. Registers a client of its own in the
+// designs, entries, what the library hands Tessik and workspace objects (read, and
+// shown in the browse dialog), then the fault walks over an import and a browse. Registers a client of its own in the
 // prefix (and removes it at the end), so it must not run beside the tests.
 //
 //   bench_robustness [--seed S] [--cases N] [--only NAME,NAME...]
@@ -92,6 +92,13 @@ int main(int argc, char** argv)
         {"entries", [&](robust::Report& r) { robust::EntryFileCampaign(client, importer, run, r); }},
         {"handout", [&](robust::Report& r) { robust::HandOutCampaign(client, importer, run, r); }},
         {"workspace", [&](robust::Report& r) { robust::WorkspaceCampaign(client, library, run, r); }},
+        {"workspacebrowse", [&](robust::Report& r) {
+             if (!browser.Start(library, workspace)) {
+                 r.Problem("the browse cannot be watched");
+                 return;
+             }
+             robust::WorkspaceBrowseCampaign(client, browser, run, r);
+         }},
         {"importfaults", [&](robust::Report& r) {
              for (const char* setting : {robust::kFailCall, robust::kFailAlloc})
                  robust::ImportFaultWalk(client, importer, setting, "EntriesPerRead=2\r\n", "faults.tdb",

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "robustness/browsecheck.h"
+#include "robustness/campaigns.h"
 #include "robustness/faultwalks.h"
 #include "robustness/fixtures.h"
 #include "robustness/suite.h"
@@ -128,6 +129,13 @@ TEST_F(RobustBrowse, HostBuffers)
         EXPECT_EQ(refused ? "" : Fitted("srv01", c.server), outcome.server);
         EXPECT_EQ(refused ? "" : Fitted(ansiFile, c.file), outcome.file);
     }
+    EXPECT_TRUE(robust::Clean(report));
+}
+
+TEST_F(RobustBrowse, MutatedWorkspacesInTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(Install(robust::WorkspaceFixture(8, false)));
+    robust::WorkspaceBrowseCampaign(client, checker, {22, 90}, report);
     EXPECT_TRUE(robust::Clean(report));
 }
 

@@ -75,8 +75,11 @@ bool BrowseChecker::Start(HMODULE clientLibrary, const std::string& workspaceFil
     TAMBY_DIAGNOSTICS probe;
     if (!corvane || !client.Read(&probe) || !ModuleBlocks::Watch(corvane) || !ModuleBlocks::Watch(clientLibrary))
         return false;
-    // Many pages (the tree scrolls) and, selected first, a database without a file.
+    // Many pages and a wide name (the tree scrolls both ways) and, selected first, a
+    // database without a file.
     tambywriter::Workspace warmUpWorkspace = WorkspaceFixture(8, true);
+    warmUpWorkspace.pages[0].name = std::string(32, 'W');
+    warmUpWorkspace.databases[0].title = "A" + std::string(31, 'W');  // sorted first on its page
     warmUpWorkspace.databases[0].file.clear();
     tambywriter::Error error;
     if (!tambywriter::WriteWorkspace(workspaceFile, warmUpWorkspace, &error))

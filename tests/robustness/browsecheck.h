@@ -34,11 +34,11 @@ class BrowseChecker {
 public:
     // clientLibrary: the client's library, loaded by the caller so that its counters
     // live across browses. workspaceFile: where the client reads its workspace. One
-    // browse runs first over a workspace of its own, of many pages and a first
-    // database without a file, so that what the first browse, the first scrolling tree
-    // and the first location message keep for the process (cached bitmaps, system
-    // brushes) is not counted against the others; the caller writes its own workspace
-    // after.
+    // browse runs first over a workspace of its own, of many pages, wide names and a
+    // first database without a file, so that what the first browse, the first tree
+    // that scrolls and the first location message keep for the process (cached bitmaps,
+    // scroll bars, system brushes) is not counted against the others; the caller
+    // writes its own workspace after.
     bool Start(HMODULE clientLibrary, const std::string& workspaceFile);
     // failCall: the call number of an injected call fault (0 for none); when it was a
     // release that the library refused, the object it kept is not a leak.

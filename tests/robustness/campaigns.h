@@ -14,6 +14,7 @@
 
 namespace robust {
 
+class BrowseChecker;
 class ImportChecker;
 
 struct Campaign {
@@ -45,6 +46,11 @@ void HandOutCampaign(const support::TestClient& client, ImportChecker& checker, 
 // of 20 and more; cut and extended.
 void WorkspaceCampaign(const support::TestClient& client, HMODULE clientLibrary, const Campaign& run,
                        Report& report);
+// The same objects shown in the browse dialog and chosen with OK (see BrowseChecker).
+void WorkspaceBrowseCampaign(const support::TestClient& client, BrowseChecker& checker, const Campaign& run,
+                             Report& report);
+// Case i of a workspace campaign: the mutated object and the case's name.
+std::string MutatedWorkspace(const Campaign& run, uint32_t i, std::string* name);
 
 }  // namespace robust
 

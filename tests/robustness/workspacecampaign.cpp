@@ -1,8 +1,8 @@
 // Mutated workspace objects read by desktop objects, one per case as one browse makes
-// it. What the reader must give is worked out from the mutated header alone (the
-// layout of Part 2.4 as the reader follows it): the result, how many page records and
-// how many database nodes; the texts handed to the nodes must fit their buffers and
-// never end in half a character; nothing may stay allocated or held.
+// it. What the reader must give is worked out from the mutated bytes alone (the header
+// and the page index of each entry): the result, how many page records and how many
+// database nodes; the texts handed to the nodes must fit their buffers and never end
+// in half a character; nothing may stay allocated or held.
 #include <windows.h>
 
 #include <cstring>
@@ -135,7 +135,42 @@ Seen Inspect(desktop* d)
     return seen;
 }
 
+struct Base {
+    tambywriter::Workspace model;
+    std::string object;
+    std::vector<Field> fields;
+};
+
+const std::vector<Base>& Bases()
+{
+    static const std::vector<Base> bases = [] {
+        std::vector<Base> made;
+        for (int version : {7, 8, 9}) {
+            for (bool large : {false, true}) {
+                Base base;
+                base.model = WorkspaceFixture(version, large);
+                base.object = tambywriter::EncodeWorkspaceObject(base.model);
+                base.fields = WorkspaceFields(base.model);
+                made.push_back(base);
+            }
+        }
+        return made;
+    }();
+    return bases;
+}
+
 }  // namespace
+
+std::string MutatedWorkspace(const Campaign& run, uint32_t i, std::string* name)
+{
+    Mutator m(run.seed, i);
+    const Base& base = Bases()[i % Bases().size()];
+    std::string object = base.object;
+    std::string applied = m.Several(&object, 0, object.size(), base.fields);
+    *name = "workspace v" + std::to_string(base.model.version) + (base.model.pages.size() > 20 ? " large" : "") +
+            " seed " + std::to_string(run.seed) + " case " + std::to_string(i) + ": " + applied;
+    return object;
+}
 
 void WorkspaceCampaign(const support::TestClient& client, HMODULE clientLibrary, const Campaign& run, Report& report)
 {
@@ -146,29 +181,10 @@ void WorkspaceCampaign(const support::TestClient& client, HMODULE clientLibrary,
         return;
     }
     ClientWatch held(clientLibrary);
-    struct Base {
-        tambywriter::Workspace model;
-        std::string object;
-        std::vector<Field> fields;
-    };
-    std::vector<Base> bases;
-    for (int version : {7, 8, 9}) {
-        for (bool large : {false, true}) {
-            Base base;
-            base.model = WorkspaceFixture(version, large);
-            base.object = tambywriter::EncodeWorkspaceObject(base.model);
-            base.fields = WorkspaceFields(base.model);
-            bases.push_back(base);
-        }
-    }
     const std::string file = client.dataDir + "\\desktop.dsk";
     for (uint32_t i = 0; i < run.cases; ++i) {
-        Mutator m(run.seed, i);
-        const Base& base = bases[i % bases.size()];
-        std::string object = base.object;
-        std::string applied = m.Several(&object, 0, object.size(), base.fields);
-        std::string name = "workspace v" + std::to_string(base.model.version) + (base.model.pages.size() > 20 ? " large" : "") +
-                           " seed " + std::to_string(run.seed) + " case " + std::to_string(i) + ": " + applied;
+        std::string name;
+        std::string object = MutatedWorkspace(run, i, &name);
         report.Case(name);
         tambywriter::Error error;
         if (!tambywriter::WriteDatabase(file, WorkspaceFile(object), &error)) {
