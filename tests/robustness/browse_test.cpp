@@ -76,6 +76,16 @@ TEST_F(RobustBrowse, EveryClientCallOfABrowse)
     EXPECT_GT(report.Counts().faults, 20u);
 }
 
+// The faults answer "file not found" (259), the one status the reader tells apart: a
+// workspace file that cannot be found is tried again by its bare name.
+TEST_F(RobustBrowse, EveryClientCallOfABrowseFailingAsNotFound)
+{
+    ASSERT_NO_FATAL_FAILURE(Install(robust::WorkspaceFixture(8, false)));
+    robust::BrowseFaultWalk(client, checker, robust::kFailCall, "FailStatus=259\r\n", report);
+    EXPECT_TRUE(robust::Clean(report));
+    EXPECT_GT(report.Counts().faults, 20u);
+}
+
 // 23 pages and 25 databases: page records beyond the slots, three chunks of entries.
 TEST_F(RobustBrowse, EveryClientCallOfABrowseOfManyPages)
 {
