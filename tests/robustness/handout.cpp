@@ -141,6 +141,106 @@ STATUS WINAPI ChangedNoteClose(NOTEHANDLE note)
     return status;
 }
 
+// ---- answers that claim more than they gave -------------------------------------------
+
+typedef WORD(WINAPI* TranslateProc)(WORD, const char*, WORD, char*, WORD);
+typedef WORD(WINAPI* StructureSizeProc)(WORD);
+typedef WORD(WINAPI* ReadStructureProc)(const void*, WORD, void*, WORD);
+typedef WORD(WINAPI* ListSizeProc)(const void*, WORD);
+typedef STATUS(WINAPI* ListItemProc)(const void*, WORD, WORD, char**, WORD*);
+typedef STATUS(WINAPI* TimeToTextProc)(const void*, const void*, const TAMBY_TIME*, char*, WORD, WORD*);
+typedef STATUS(WINAPI* FormulaTextProc)(const void*, WORD, MEMHANDLE*, WORD*);
+
+TranslateProc realTranslate;
+StructureSizeProc realStructureSize;
+ReadStructureProc realReadStructure;
+ListSizeProc realListSize;
+ListItemProc realListItem;
+TimeToTextProc realTimeToText;
+FormulaTextProc realFormulaText;
+unsigned answers;
+
+// Whether this answer is the one that lies; then also a lying length near real.
+bool Lies(const char* call, DWORD real, WORD* lie)
+{
+    if (!plan || plan->target != HandOutPlan::kAnswer || !plan->applied.empty() || ++answers != plan->answerAt)
+        return false;
+    const DWORD lies[] = {0, 1, real + 1, real + 64, 0x7FFF, 0xFFFF};
+    *lie = static_cast<WORD>(lies[plan->mutator->Below(sizeof lies / sizeof lies[0])]);
+    plan->applied = std::string(call) + " answers " + std::to_string(*lie) + " for " + std::to_string(real);
+    return true;
+}
+
+WORD WINAPI LyingTranslate(WORD mode, const char* in, WORD length, char* out, WORD size)
+{
+    WORD written = realTranslate(mode, in, length, out, size);
+    WORD lie;
+    return Lies("OSTranslate", written, &lie) ? lie : written;
+}
+
+WORD WINAPI LyingStructureSize(WORD kind)
+{
+    WORD size = realStructureSize(kind);
+    WORD lie;
+    return Lies("TBXStructureSize", size, &lie) ? lie : size;
+}
+
+WORD WINAPI LyingReadStructure(const void* source, WORD kind, void* out, WORD count)
+{
+    WORD written = realReadStructure(source, kind, out, count);
+    WORD lie;
+    return Lies("TBXReadStructure", written, &lie) ? lie : written;
+}
+
+WORD WINAPI LyingListSize(const void* list, WORD prefix)
+{
+    WORD size = realListSize(list, prefix);
+    WORD lie;
+    return Lies("TBXListSize", size, &lie) ? lie : size;
+}
+
+STATUS WINAPI LyingListItem(const void* list, WORD prefix, WORD index, char** text, WORD* length)
+{
+    STATUS status = realListItem(list, prefix, index, text, length);
+    WORD lie;
+    if (status == TAMBY_OK && text && length && Lies("TBXListItem", *length, &lie)) {
+        // The length, or the place: before the list, or far past it.
+        switch (plan->mutator->Below(3)) {
+        case 0:
+            *length = lie;
+            break;
+        case 1:
+            *text -= 64;
+            plan->applied += " at 64 bytes before the item";
+            break;
+        default:
+            *text += 0x10000;
+            plan->applied += " at 64 KiB past the item";
+            break;
+        }
+    }
+    return status;
+}
+
+STATUS WINAPI LyingTimeToText(const void* intl, const void* format, const TAMBY_TIME* time, char* out, WORD size,
+                              WORD* length)
+{
+    STATUS status = realTimeToText(intl, format, time, out, size, length);
+    WORD lie;
+    if (status == TAMBY_OK && length && Lies("TBXTimeToText", *length, &lie))
+        *length = lie;
+    return status;
+}
+
+STATUS WINAPI LyingFormulaText(const void* formula, WORD flags, MEMHANDLE* text, WORD* length)
+{
+    STATUS status = realFormulaText(formula, flags, text, length);
+    WORD lie;
+    if (status == TAMBY_OK && length && Lies("TBXFormulaText", *length, &lie))
+        *length = lie;
+    return status;
+}
+
 template <typename Proc>
 bool Patch(HMODULE tessik, WORD ordinal, Proc replacement, Proc* real)
 {
@@ -159,12 +259,20 @@ bool InstallHandOut(HMODULE tessik)
         return true;
     return Patch(tessik, TAMBY_ORD_TBXIndexReadEntries, ChangedReadEntries, &realReadEntries) &&
            Patch(tessik, TAMBY_ORD_TBXNoteFindItem, ChangedFindItem, &realFindItem) &&
-           Patch(tessik, TAMBY_ORD_TBXNoteClose, ChangedNoteClose, &realNoteClose);
+           Patch(tessik, TAMBY_ORD_TBXNoteClose, ChangedNoteClose, &realNoteClose) &&
+           Patch(tessik, TAMBY_ORD_OSTranslate, LyingTranslate, &realTranslate) &&
+           Patch(tessik, TAMBY_ORD_TBXStructureSize, LyingStructureSize, &realStructureSize) &&
+           Patch(tessik, TAMBY_ORD_TBXReadStructure, LyingReadStructure, &realReadStructure) &&
+           Patch(tessik, TAMBY_ORD_TBXListSize, LyingListSize, &realListSize) &&
+           Patch(tessik, TAMBY_ORD_TBXListItem, LyingListItem, &realListItem) &&
+           Patch(tessik, TAMBY_ORD_TBXTimeToText, LyingTimeToText, &realTimeToText) &&
+           Patch(tessik, TAMBY_ORD_TBXFormulaText, LyingFormulaText, &realFormulaText);
 }
 
 void SetHandOutPlan(HandOutPlan* next)
 {
     plan = next;
+    answers = 0;
 }
 
 }  // namespace robust

@@ -137,12 +137,14 @@ void HandOutCampaign(const support::TestClient& client, ImportChecker& checker, 
         return;
     }
     const HandOutPlan::Target targets[] = {HandOutPlan::kEntries, HandOutPlan::kEntries, HandOutPlan::kEntryCount,
-                                           HandOutPlan::kDesign, HandOutPlan::kDesign, HandOutPlan::kDesignLength};
+                                           HandOutPlan::kDesign,  HandOutPlan::kDesign,  HandOutPlan::kDesignLength,
+                                           HandOutPlan::kAnswer,  HandOutPlan::kAnswer};
     for (uint32_t i = 0; i < run.cases; ++i) {
         Mutator m(run.seed, i);
         HandOutPlan plan;
         plan.target = targets[m.Below(sizeof targets / sizeof targets[0])];
         plan.mutator = &m;
+        plan.answerAt = 1 + m.Below(80);  // an import makes about 70 such calls
         report.Case(CaseName("handed out", run, i));
         ImportArguments arguments;
         arguments.file = kCaseFile;
