@@ -12,6 +12,7 @@
 #include "robustness/faultwalks.h"
 #include "robustness/fixtures.h"
 #include "robustness/suite.h"
+#include "robustness/texts.h"
 #include "robustness/watch.h"
 #include "support/client.h"
 #include "support/fixture.h"
@@ -56,14 +57,7 @@ protected:
 std::string Fitted(const std::string& text, unsigned long length)
 {
     unsigned long effective = length > 260 ? 255 : length;
-    size_t keep = 0;
-    while (keep < text.size()) {
-        size_t next = keep + (IsDBCSLeadByte(static_cast<BYTE>(text[keep])) ? 2 : 1);
-        if (next > text.size() || next + 1 > effective)
-            break;
-        keep = next;
-    }
-    return text.substr(0, keep);
+    return text.substr(0, effective ? robust::WholeCharacters(text, effective - 1) : 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "robustness/calltrace.h"
 #include "robustness/fixtures.h"
+#include "robustness/texts.h"
 #include "support/dialog.h"
 #include "support/fixture.h"
 #include "tambywriter.h"
@@ -51,10 +52,8 @@ std::string Written(const std::string& room, unsigned long length, const char* w
         if (room[i] != '\0')
             report.Problem(std::string(which) + " buffer is not zero after its text");
     }
-    for (size_t i = 0; i < end; ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(room[i])) && ++i >= end)
-            report.Problem(std::string(which) + " buffer ends in half a character");
-    }
+    if (EndsInHalfCharacter(room.data(), end))
+        report.Problem(std::string(which) + " buffer ends in half a character");
     return room.substr(0, end);
 }
 

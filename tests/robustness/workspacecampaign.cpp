@@ -14,6 +14,7 @@
 #include "robustness/campaigns.h"
 #include "robustness/fixtures.h"
 #include "robustness/mutator.h"
+#include "robustness/texts.h"
 #include "robustness/watch.h"
 #include "support/scratch.h"
 
@@ -95,13 +96,7 @@ bool SoundText(const char* text, size_t most)
     if (!text)
         return true;
     size_t length = strnlen(text, most + 1);
-    if (length > most)
-        return false;
-    for (size_t i = 0; i < length; ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && ++i >= length)
-            return false;
-    }
-    return true;
+    return length <= most && !EndsInHalfCharacter(text, length);
 }
 
 struct Seen {
