@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/importhook.h"
+#include "support/diagnostics.h"
 
 namespace robust {
 
@@ -17,20 +18,14 @@ ClientWatch::ClientWatch(HMODULE library) : module(library) {}
 
 bool ClientWatch::Read(TAMBY_DIAGNOSTICS* out) const
 {
-    auto read = module ? reinterpret_cast<STATUS(WINAPI*)(TAMBY_DIAGNOSTICS*)>(
-                             reinterpret_cast<void*>(GetProcAddress(module, "TambyDiagnostics")))
-                       : nullptr;
     *out = TAMBY_DIAGNOSTICS();
-    out->size = sizeof *out;
-    return read && read(out) == TAMBY_OK;
+    return module && support::ReadClientDiagnostics(out, module);
 }
 
 void ClientWatch::ResetCounters() const
 {
-    auto reset = module ? reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(module, "TambyDiagReset")))
-                        : nullptr;
-    if (reset)
-        reset();
+    if (module)
+        support::ResetClientDiagnostics(module);
 }
 
 HMODULE BoundClientLibrary(HMODULE importer)
