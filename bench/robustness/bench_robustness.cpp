@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         double start = Seconds();
         campaign.second(report);
         report.Finish();
-        printf("%-13s %6lu cases %5lu faults %7.1f s  %s\n", campaign.first, report.Counts().cases,
+        printf("%-16s %6lu cases %5lu faults %7.1f s  %s\n", campaign.first, report.Counts().cases,
                report.Counts().faults, Seconds() - start, report.OutcomesText().c_str());
         if (!report.Clean()) {
             clean = false;
