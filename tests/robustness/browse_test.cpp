@@ -23,19 +23,12 @@ class RobustBrowse : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        support::UnregisterClients();
-        ASSERT_TRUE(support::CreateClient(&client, "robust-browse"));
-        ASSERT_TRUE(support::RegisterClient(client));
-        support::UseClientSettings(client);
-        library = LoadLibraryA((client.dir + "\\TAMBYLIB.dll").c_str());
-        ASSERT_NE(nullptr, library);
+        ASSERT_TRUE(support::InstallHeldClient(&client, &library, "robust-browse"));
     }
 
     void TearDown() override
     {
-        support::UnregisterClients();
-        if (library)
-            FreeLibrary(library);
+        support::ReleaseHeldClient(&library);
     }
 
     void Install(const tambywriter::Workspace& workspace)

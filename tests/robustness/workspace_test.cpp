@@ -21,20 +21,12 @@ class RobustWorkspace : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        support::UnregisterClients();
-        ASSERT_TRUE(support::CreateClient(&client, "robust-workspace"));
-        ASSERT_TRUE(support::RegisterClient(client));
-        support::UseClientSettings(client);
-        // Held by the test, so that the library's counters outlive each desktop's unload.
-        library = LoadLibraryA((client.dir + "\\TAMBYLIB.dll").c_str());
-        ASSERT_NE(nullptr, library);
+        ASSERT_TRUE(support::InstallHeldClient(&client, &library, "robust-workspace"));
     }
 
     void TearDown() override
     {
-        support::UnregisterClients();
-        if (library)
-            FreeLibrary(library);
+        support::ReleaseHeldClient(&library);
     }
 
     support::TestClient client;

@@ -53,4 +53,22 @@ void UseClientSettings(const TestClient& client)
     SetEnvironmentVariableA("TAMBY_INI", client.ini.c_str());
 }
 
+bool InstallHeldClient(TestClient* client, HMODULE* library, const char* tag)
+{
+    UnregisterClients();
+    if (!CreateClient(client, tag) || !RegisterClient(*client))
+        return false;
+    UseClientSettings(*client);
+    *library = LoadLibraryA((client->dir + "\\TAMBYLIB.dll").c_str());
+    return *library != nullptr;
+}
+
+void ReleaseHeldClient(HMODULE* library)
+{
+    UnregisterClients();
+    if (*library)
+        FreeLibrary(*library);
+    *library = nullptr;
+}
+
 }  // namespace support

@@ -3,6 +3,8 @@
 #ifndef TESTS_SUPPORT_CLIENT_H
 #define TESTS_SUPPORT_CLIENT_H
 
+#include <windows.h>
+
 #include <string>
 
 namespace support {
@@ -30,6 +32,12 @@ bool UnregisterClients();
 
 // Makes the TAMBYLIB loaded in this process read this client's tamby.ini (TAMBY_INI).
 void UseClientSettings(const TestClient& client);
+
+// A fresh client, the only one registered, whose settings this process uses and whose
+// TAMBYLIB.dll the test holds loaded, so that the library's counters outlive every
+// unload by the code under test. ReleaseHeldClient undoes it (library may be null).
+bool InstallHeldClient(TestClient* client, HMODULE* library, const char* tag);
+void ReleaseHeldClient(HMODULE* library);
 
 extern const char* const kTambyKey;       // "Software\\Pivra\\Tamby"
 extern const char* const kComponentsKey;  // "SOFTWARE\\Pivra\\Components"
