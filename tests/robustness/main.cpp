@@ -10,6 +10,7 @@
 
 #include "robustness/report.h"
 #include "robustness/suite.h"
+#include "support/threadstarts.h"
 
 int main(int argc, char** argv)
 {
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     robust::SaveFigures();
     if (robust::ProcessFigures().cases > 0)
         printf("%s\n", robust::FiguresLine(robust::ProcessFigures()).c_str());
+    support::WaitForStartingThreads();
     return result;
 }
