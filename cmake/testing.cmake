@@ -5,18 +5,30 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
+# tamby_test_locks(target props_var lock...): what the locks of a test executable mean.
+# wine_registry (keys of HKLM/HKCU, files on drive C): the executable runs in a Wine
+# prefix of its own (winerun.sh --own-prefix), beside all other tests. Any other name
+# (sheethost: the installed client) becomes a RESOURCE_LOCK in props_var, so CTest never
+# runs two tests that hold it at once.
+function(tamby_test_locks target props_var)
+  set(locks ${ARGN})
+  if("wine_registry" IN_LIST locks)
+    list(REMOVE_ITEM locks wine_registry)
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${TAMBY_WINERUN} --own-prefix)
+  endif()
+  if(locks)
+    set(${props_var} ${${props_var}} RESOURCE_LOCK "${locks}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # tamby_add_gtest(NAME exe SOURCES ... [LIBS ...] [INCLUDES ...] [LOCKS lock...])
-# LOCKS names shared state the tests change (wine_registry: HKLM/HKCU keys of the
-# prefix; sheethost: the installed client), so CTest never runs two such at once.
 function(tamby_add_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;INCLUDES;LOCKS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE testmain ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${T_INCLUDES})
   set(props TIMEOUT 120)
-  if(T_LOCKS)
-    list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
-  endif()
+  tamby_test_locks(${T_NAME} props ${T_LOCKS})
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
