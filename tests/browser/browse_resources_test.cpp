@@ -1,5 +1,5 @@
 // What each browse takes and gives back: the bitmaps loaded once per process, one image
-// list per dialog released when it ends, no growth of GDI and USER objects, and a
+// list per dialog released when it ends, no growth of GDI objects and windows, and a
 // pending service error shown with the dialog as owner.
 #include <windows.h>
 #include <commctrl.h>
@@ -8,6 +8,7 @@
 #include "foundation/res.h"
 #include "foundation/services.h"
 #include "importhook.h"
+#include "support/guiobjects.h"
 
 using namespace browsetest;
 using support::DialogDriver;
@@ -76,27 +77,24 @@ TEST_F(BrowseTest, BitmapsAreLoadedOnceAndEachImageListIsReleased)
     }
 }
 
+// The first browse of a process loads the three cached bitmaps, and Wine keeps objects
+// of its own for the process's first dialog (cached device contexts, system colour
+// brushes): the level is taken after it.
 TEST_F(BrowseTest, RepeatedBrowsesKeepGdiAndUserObjectsLevel)
 {
     InstallWorkspace(kPages, kDatabases);
-    HANDLE self = GetCurrentProcess();
-    DWORD gdiBefore = GetGuiResources(self, GR_GDIOBJECTS);
-    DWORD userBefore = GetGuiResources(self, GR_USEROBJECTS);
-    if (gdiBefore == 0 && userBefore == 0)
-        GTEST_SKIP() << "GetGuiResources gives no counts here (error " << GetLastError()
-                     << "); the bitmap and image-list test covers the browse's own objects";
+    ASSERT_GE(support::CountGdiObjects(), 0) << "GDI objects cannot be counted in this process";
     DialogDriver first = Cancelled();
     HostBuffers buffers;
-    Browse(first, buffers);  // may load the three cached bitmaps
-    DWORD gdiAfterFirst = GetGuiResources(self, GR_GDIOBJECTS);
-    DWORD userAfterFirst = GetGuiResources(self, GR_USEROBJECTS);
-    EXPECT_LE(gdiAfterFirst, gdiBefore + 3);
+    EXPECT_EQ(1, Browse(first, buffers));
+    const long gdiObjects = support::CountGdiObjects();
+    const long windows = support::CountWindows();
     for (int round = 0; round < 5; ++round) {
         DialogDriver driver = Cancelled();
-        Browse(driver, buffers);
+        EXPECT_EQ(1, Browse(driver, buffers));
     }
-    EXPECT_EQ(gdiAfterFirst, GetGuiResources(self, GR_GDIOBJECTS));
-    EXPECT_EQ(userAfterFirst, GetGuiResources(self, GR_USEROBJECTS));
+    EXPECT_EQ(gdiObjects, support::CountGdiObjects());
+    EXPECT_EQ(windows, support::CountWindows());
 }
 
 // A pending error of the error service is shown once the dialog's initialisation is

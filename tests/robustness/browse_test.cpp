@@ -145,6 +145,7 @@ TEST_F(RobustBrowse, TwoHundredBrowsesInOneProcess)
     for (int i = 0; i < 20; ++i)
         checker.Run(robust::HostBuffers(), warmUp);
     robust::ProcessResources before = robust::TakeResources();
+    ASSERT_GE(before.gdiObjects, 0) << "GDI objects cannot be counted in this process";
     size_t clientBlocks = checker.ClientOwnBlocks();
     size_t corvaneBlocks = checker.CorvaneBlocks();
     for (int i = 0; i < 200; ++i) {

@@ -131,7 +131,9 @@ BrowseOutcome BrowseChecker::Run(const HostBuffers& buffers, Report& report, DWO
     if (left != blocks)
         report.Leak("Corvane keeps " + std::to_string(static_cast<long>(left - blocks)) + " more blocks");
     ProcessResources now = TakeResources(false);
-    if (now.gdiObjects != resources.gdiObjects || now.windows != resources.windows)
+    if (resources.gdiObjects < 0)
+        report.Problem("GDI objects cannot be counted in this process");
+    else if (now.gdiObjects != resources.gdiObjects || now.windows != resources.windows)
         report.Leak("GDI objects or windows: " + ResourcesText(resources) + " before, " + ResourcesText(now) +
                     " after");
     report.Outcome("browse " + std::to_string(outcome.result) + (outcome.file.empty() ? "" : ", chosen") +

@@ -32,6 +32,7 @@ TEST(RobustLoad, AThousandImportsInOneProcess)
     for (int i = 0; i < 20; ++i)
         checker.Run(arguments, warmUp);
     robust::ProcessResources before = robust::TakeResources();
+    ASSERT_GE(before.gdiObjects, 0) << "GDI objects cannot be counted in this process";
     size_t clientBlocks = checker.ClientOwnBlocks();
     robust::Report report;
     for (int i = 0; i < 1000; ++i) {

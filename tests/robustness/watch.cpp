@@ -2,13 +2,12 @@
 // process's resources.
 #include "robustness/watch.h"
 
-#include <winternl.h>
-
 #include <unordered_set>
 #include <vector>
 
 #include "browser/importhook.h"
 #include "support/diagnostics.h"
+#include "support/guiobjects.h"
 
 namespace robust {
 
@@ -314,105 +313,21 @@ namespace {
 
 const DWORD kHandleProbeEnd = 0x10000;
 const DWORD kHandleStep = 4;
-const DWORD kPebGdiTable = 0x94;  // PEB.GdiSharedHandleTable of a 32-bit process
-const int kGdiTableEntries = 16384;
-
-#pragma pack(push, 1)
-struct GdiEntry {  // Wine's GDI_HANDLE_ENTRY
-    unsigned long long object;
-    ULONG owner;
-    USHORT unique;
-    UCHAR type;
-    UCHAR flags;
-    unsigned long long user;
-};
-#pragma pack(pop)
-
-// This process's PEB, through ntdll (the inline TEB read draws a compiler warning).
-const BYTE* ProcessPeb()
-{
-    typedef LONG(WINAPI * QueryProc)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
-    auto query = reinterpret_cast<QueryProc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-    PROCESS_BASIC_INFORMATION basic = {};
-    if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
-        return nullptr;
-    return reinterpret_cast<const BYTE*>(basic.PebBaseAddress);
-}
-
-long CountGdiTable()
-{
-    const BYTE* peb = ProcessPeb();
-    if (!peb)
-        return -1;
-    const GdiEntry* table = *reinterpret_cast<GdiEntry* const*>(peb + kPebGdiTable);
-    if (!table)
-        return -1;
-    long used = 0;
-    for (int i = 0; i < kGdiTableEntries; ++i)
-        used += table[i].type != 0;
-    return used;
-}
-
-// Whether the table counts what this process creates: eight bitmaps more, then back.
-bool GdiTableWorks()
-{
-    static int works = -1;
-    if (works >= 0)
-        return works == 1;
-    long before = CountGdiTable();
-    HBITMAP bitmaps[8];
-    for (HBITMAP& bitmap : bitmaps)
-        bitmap = CreateBitmap(4, 4, 1, 1, nullptr);
-    long during = CountGdiTable();
-    for (HBITMAP bitmap : bitmaps)
-        DeleteObject(bitmap);
-    long after = CountGdiTable();
-    works = before >= 0 && during == before + 8 && after == before ? 1 : 0;
-    return works == 1;
-}
-
-BOOL CALLBACK CountChild(HWND, LPARAM count)
-{
-    ++*reinterpret_cast<long*>(count);
-    return TRUE;
-}
-
-BOOL CALLBACK CountTopLevel(HWND window, LPARAM count)
-{
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()) {
-        ++*reinterpret_cast<long*>(count);
-        EnumChildWindows(window, CountChild, count);
-    }
-    return TRUE;
-}
 
 }  // namespace
 
 ProcessResources TakeResources(bool withHandles)
 {
-    // The first window enumeration and GDI count of a process make objects of their
-    // own (the desktop's, the calibration's): they are made before anything is counted.
-    static bool primed = false;
-    if (!primed) {
-        primed = true;
-        long windows = 0;
-        EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&windows));
-        GdiTableWorks();
-    }
     ProcessResources r;
+    // First: the first counts of a process make objects of their own (guiobjects.h).
+    r.gdiObjects = support::CountGdiObjects();
+    r.windows = support::CountWindows();
     DWORD flags = 0;
     if (withHandles) {
         r.handles = 0;
         for (DWORD value = kHandleStep; value < kHandleProbeEnd; value += kHandleStep)
             r.handles += GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value)), &flags) ? 1 : 0;
     }
-    DWORD gui = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    r.gdiObjects = gui ? static_cast<long>(gui) : GdiTableWorks() ? CountGdiTable() : -1;
-    r.windows = 0;
-    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&r.windows));
     MEMORY_BASIC_INFORMATION region;
     for (const BYTE* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;) {
         if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
