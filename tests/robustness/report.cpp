@@ -127,8 +127,13 @@ void SaveFigures()
         return;
     std::string folder = support::ExeDir() + "\\robustness-figures";
     CreateDirectoryA(folder.c_str(), nullptr);
+    // Test processes of other prefixes may have this process's id: the performance
+    // counter (100 ns under Wine) tells them apart.
+    LARGE_INTEGER now = {};
+    QueryPerformanceCounter(&now);
     char name[64];
-    snprintf(name, sizeof name, "\\%lu-%lu.txt", GetCurrentProcessId(), GetTickCount());
+    snprintf(name, sizeof name, "\\%lu-%llu.txt", GetCurrentProcessId(),
+             static_cast<unsigned long long>(now.QuadPart));
     char line[96];
     snprintf(line, sizeof line, "%lu %lu %lu\n", processFigures.cases, processFigures.faults, processFigures.leaks);
     support::WriteBytes(folder + name, line);
