@@ -22,6 +22,7 @@ function(tamby_test_locks target props_var)
 endfunction()
 
 # tamby_add_gtest(NAME exe SOURCES ... [LIBS ...] [INCLUDES ...] [LOCKS lock...])
+# LOCKS as tamby_test_locks takes them.
 function(tamby_add_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;INCLUDES;LOCKS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
