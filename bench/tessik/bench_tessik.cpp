@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "client/tambyapi.h"
+#include "common/mixedview.h"
+#include "common/timedimport.h"
 #include "support/client.h"
 #include "support/scratch.h"
 #include "tambywriter.h"
@@ -21,113 +23,13 @@
 
 namespace {
 
-const DWORD kEntries = 65535;
-const int kMixedColumns = 16;
+using bench::kMixedColumns;
+using bench::CommittedMegabytes;
+using bench::Import;
+using bench::ImportTimes;
+using bench::Now;
+const DWORD kEntries = bench::kMixedEntries;
 const int kWideColumns = 256;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
-
-// Numbers, texts (ASCII and Japanese), times and text lists, a fifth of them indented
-// entries with empty values that inherit.
-void MixedEntry(DWORD index, tambywriter::Entry* entry)
-{
-    using tambywriter::Value;
-    entry->level = index % 5 == 4 ? 1 : 0;
-    entry->values.clear();
-    for (int c = 0; c < kMixedColumns; ++c) {
-        if (entry->level && c % 2) {
-            entry->values.push_back(Value::Null());
-            continue;
-        }
-        switch (c % 4) {
-        case 0:
-            entry->values.push_back(Value::Number(index * 1.25 + c));
-            break;
-        case 1:
-            entry->values.push_back(Value::Text(c % 8 == 1 ? "売上明細 " + std::to_string(index) : "item " + std::to_string(index)));
-            break;
-        case 2:
-            entry->values.push_back(Value::Time(TAMBY_TIME{20260101 + index % 28, (index % 8640000)}));
-            break;
-        default:
-            entry->values.push_back(Value::TextList({"東京", "大阪", std::to_string(index)}));
-            break;
-        }
-    }
-}
-
-bool WriteView(const std::string& path, int columns, DWORD entries,
-               std::function<void(DWORD, tambywriter::Entry*)> generate)
-{
-    tambywriter::View view;
-    view.name = "bench";
-    for (int c = 0; c < columns; ++c) {
-        tambywriter::Column column;
-        column.title = "column " + std::to_string(c + 1);
-        view.columns.push_back(column);
-    }
-    view.generatedCount = entries;
-    view.generate = generate;
-    tambywriter::Database database;
-    database.title = "bench";
-    database.views.push_back(view);
-    tambywriter::Error error;
-    if (!tambywriter::WriteDatabase(path, database, &error)) {
-        printf("cannot write %s: %s %s\n", path.c_str(), error.path.c_str(), error.message.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Private memory committed in the process right now.
-double CommittedMegabytes()
-{
-    SIZE_T committed = 0;
-    MEMORY_BASIC_INFORMATION region;
-    for (const BYTE* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
-         at = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
-            committed += region.RegionSize;
-        if (static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize < at)
-            break;
-    }
-    return committed / (1024.0 * 1024.0);
-}
-
-struct ImportTimes {
-    double make = 0;
-    double get = 0;
-    double term = 0;
-    double heldMegabytes = 0;  // committed while the table is held
-    double Total() const { return make + get + term; }
-};
-
-// The three exports; the import's result, its times and the range.
-int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows)
-{
-    double start = Now();
-    int result = MakeRangeFromView("", file, "bench", columns, rows);
-    times->make = Now() - start;
-    if (result == TESSIK_OK) {
-        ViewCellTable* table = nullptr;
-        start = Now();
-        result = GetViewEntry(&table);
-        times->get = Now() - start;
-        times->heldMegabytes = CommittedMegabytes();
-    }
-    start = Now();
-    TermTessik();
-    times->term = Now() - start;
-    return result;
-}
 
 // What a read loop does with each value beside walking its bytes.
 enum class ReadWork {
@@ -176,7 +78,7 @@ long ReadAll(const char* file, ReadWork work, DWORD* checksum)
     INDEXHANDLE index = 0;
     static char out[0x10000];
     std::vector<void*> blocks;
-    if (TBXDbOpen(file, &db) == TAMBY_OK && TBXFindDesign(db, "bench", TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
+    if (TBXDbOpen(file, &db) == TAMBY_OK && TBXFindDesign(db, bench::kViewName, TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
         TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK) {
         TAMBY_POSITION position = {};
         entries = 0;
@@ -252,7 +154,7 @@ int main()
     }
     support::UseClientSettings(client);
 
-    if (!WriteView(client.dataDir + "\\mixed.tdb", kMixedColumns, kEntries, MixedEntry))
+    if (!bench::WriteView(client.dataDir + "\\mixed.tdb", kMixedColumns, kEntries, bench::MixedEntry))
         return 1;
     // Best of a few runs of each: the machine is shared, and a slow run says nothing.
     const int kRuns = 3;
@@ -290,7 +192,7 @@ int main()
         printf("  ratio import / bare read: %.2f (target: under 3; the floor alone: %.2f)\n",
                importSeconds / readSeconds, floorSeconds / readSeconds);
 
-    if (!WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD index, tambywriter::Entry* entry) {
+    if (!bench::WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD index, tambywriter::Entry* entry) {
             if (entry->values.empty())
                 entry->values.assign(kWideColumns, tambywriter::Value::Number(1));
         }))
