@@ -6,10 +6,13 @@
 #include "host/hostlimits.h"
 #include "host/import.h"
 #include "host/paths.h"
+#include "host/output.h"
 #include "host/pick.h"
 #include "host/tableprint.h"
 #include "host/text.h"
 #include "host/unattended.h"
+#include "host/workbook.h"
+#include "host/workers.h"
 
 namespace host {
 
@@ -29,28 +32,81 @@ bool StartUnattended(const Unattended& unattended, bool wanted)
     return false;
 }
 
-// The table on the terminal (or TSV when asked for without a file), then the file.
-int Deliver(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
+// Writes a file through a writer; false with a message when it cannot be written.
+template <typename Writer>
+bool WriteFileWith(const std::wstring& path, Writer write, std::wstring* error)
+{
+    FileOutput file(path);
+    std::wstring why;
+    if (!file.IsOpen() || !write(&file, &why) || !file.Commit()) {
+        *error = L"cannot write " + path + L": " + (why.empty() ? SystemErrorText(GetLastError()) : why);
+        return false;
+    }
+    return true;
+}
+
+// The table on the terminal, or TSV when asked for without a file.
+void Show(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
 {
     if (arguments.tsv && arguments.output.empty()) {
-        PrintUtf8(Stream::Out, FormatDelimited(sheet, Format::Tsv, false));
-        return kExitOk;
+        ConsoleOutput out(Stream::Out, Encoding::Utf8);
+        WriteDelimited(sheet, Format::Tsv, false, &out);
+        return;
     }
     unsigned entries = sheet.Rows() > 0 ? sheet.Rows() - 1 : 0;
     std::wstring heading = L"view \"" + AnsiToWide(request.view) + L"\": " + std::to_wstring(sheet.Columns()) +
                            L" columns, " + std::to_wstring(sheet.Rows()) + L" rows (the titles and " +
                            std::to_wstring(entries) + (entries == 1 ? L" entry)\n" : L" entries)\n");
     Print(Stream::Out, heading);
-    if (sheet.Columns() == 0)
+    if (sheet.Columns() == 0) {
         Print(Stream::Out, L"(the view's design has no column to import)\n");
-    else
-        PrintAnsi(Stream::Out, "\n" + FormatTable(sheet, kMaxShownWidth) + "\n");
-    if (arguments.output.empty())
-        return kExitOk;
-    Format format = arguments.tsv ? Format::Tsv : Format::Csv;
-    if (!ReplaceFile(arguments.output, FormatDelimited(sheet, format, true)))
-        return Failure(kExitOutput, L"cannot write " + arguments.output + L": " + SystemErrorText(GetLastError()));
-    Print(Stream::Out, L"wrote " + arguments.output + (arguments.tsv ? L" (TSV, UTF-8)\n" : L" (CSV, UTF-8)\n"));
+        return;
+    }
+    ConsoleOutput out(Stream::Out, Encoding::Ansi);
+    out.Put('\n');
+    WriteTable(sheet, kMaxShownWidth, &out);
+    out.Put('\n');
+}
+
+// The files asked for; what was written goes into done, or false with a message.
+bool WriteFiles(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request, std::wstring* done,
+                std::wstring* error)
+{
+    if (!arguments.output.empty()) {
+        Format format = arguments.tsv ? Format::Tsv : Format::Csv;
+        auto write = [&](Output* out, std::wstring* why) {
+            if (WriteDelimited(sheet, format, true, out))
+                return true;
+            *why = L"the range's text cannot be converted to UTF-8";
+            return false;
+        };
+        if (!WriteFileWith(arguments.output, write, error))
+            return false;
+        *done += L"wrote " + arguments.output + (arguments.tsv ? L" (TSV, UTF-8)\n" : L" (CSV, UTF-8)\n");
+    }
+    if (!arguments.workbook.empty()) {
+        auto write = [&](Output* out, std::wstring* why) { return WriteWorkbook(sheet, request.view, out, why); };
+        if (!WriteFileWith(arguments.workbook, write, error))
+            return false;
+        *done += L"wrote " + arguments.workbook + L" (workbook)\n";
+    }
+    return true;
+}
+
+// The table and the files. Both only read the sheet, so the table is printed on a
+// thread of its own while the files are written; what the writing says follows it.
+int Deliver(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
+{
+    std::wstring done;
+    std::wstring error;
+    bool written;
+    {
+        Worker terminal([&] { Show(sheet, arguments, request); });
+        written = WriteFiles(sheet, arguments, request, &done, &error);
+    }
+    if (!written)
+        return Failure(kExitOutput, error);
+    Print(Stream::Out, done);
     return kExitOk;
 }
 
@@ -61,7 +117,8 @@ int Import(const Arguments& arguments, const ImportRequest& request)
     if (!LoadImport(&libraries, &error))
         return Failure(kExitSetup, error);
     Sheet sheet;
-    int exitCode = ImportView(libraries, request, &sheet, &error);
+    std::unique_ptr<Worker> release;  // joined before the libraries are unloaded
+    int exitCode = ImportView(libraries, request, &sheet, &release, &error);
     if (exitCode != kExitOk)
         return Failure(exitCode, error);
     return Deliver(sheet, arguments, request);

@@ -1,5 +1,6 @@
 // The calling order is the library's: MakeRangeFromView, then on 0 GetViewEntry, then
 // TermTessik whatever happened (a failed GetViewEntry leaves a partial table to free).
+// Once the cells are copied, freeing them (a block each) runs beside the writers.
 #include <windows.h>
 
 #include "host/celltable.h"
@@ -12,12 +13,23 @@ namespace host {
 
 namespace {
 
+// TermTessik when the import ends, unless the release was handed to a thread.
 class TermGuard {
 public:
     explicit TermGuard(TermTessikProc term) : term_(term) {}
-    ~TermGuard() { term_(); }
+    ~TermGuard()
+    {
+        if (term_)
+            term_();
+    }
     TermGuard(const TermGuard&) = delete;
     TermGuard& operator=(const TermGuard&) = delete;
+    void HandOver(std::unique_ptr<Worker>* release)
+    {
+        TermTessikProc term = term_;
+        term_ = nullptr;
+        release->reset(new Worker([term] { term(); }));
+    }
 
 private:
     TermTessikProc term_;
@@ -99,7 +111,8 @@ unsigned RowLimit()
     return key.IsOpen() ? kMaxRowsWithSpreadsheetKey : kMaxRows;
 }
 
-int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet, std::wstring* error)
+int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet,
+               std::unique_ptr<Worker>* release, std::wstring* error)
 {
     TermGuard term(libraries.termTessik);
     DWORD columns = 0;
@@ -114,6 +127,7 @@ int ImportView(const ImportLibraries& libraries, const ImportRequest& request, S
         return Explain(result, true, request, error);
     if (!ReadCellTable(table, rows, columns, sheet, error))
         return kExitBadResult;
+    term.HandOver(release);
     return kExitOk;
 }
 

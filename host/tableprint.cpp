@@ -1,4 +1,5 @@
-// Two passes over the cells: widths, then lines.
+// Two passes over the cells: widths, then lines. A line is put together in one buffer
+// kept from row to row, so that its trailing blanks can be dropped.
 #include <vector>
 
 #include "host/tableprint.h"
@@ -9,68 +10,91 @@ namespace host {
 namespace {
 
 const char kCutMark[] = "...";
-constexpr int kCutMarkWidth = 3;
+constexpr size_t kCutMarkWidth = 3;
 const char kColumnGap[] = " | ";
 const char kRuleGap[] = "-+-";
 
-std::string Shown(const Sheet& sheet, unsigned row, unsigned column, int maxWidth)
+// What of a cell is shown: its first bytes, then the cut mark when it was cut.
+struct Shown {
+    size_t bytes;
+    bool cut;
+    size_t Width() const { return bytes + (cut ? kCutMarkWidth : 0); }
+};
+
+Shown ShownPart(std::string_view text, size_t maxWidth)
 {
-    std::string text = OneLine(sheet.Text(row, column));
-    if (DisplayWidth(text) <= maxWidth)
-        return text;
-    return CutToWidth(text, maxWidth - kCutMarkWidth) + kCutMark;
+    if (text.size() <= maxWidth)
+        return Shown{text.size(), false};
+    return Shown{CutLength(text, maxWidth - kCutMarkWidth), true};
 }
 
-void Pad(std::string* line, int count)
+// The shown part with control bytes as blanks, so that a cell stays on its line. (Every
+// control byte is one: in the code page a trail byte is never below 0x40 nor 0x7F.)
+void AppendShown(std::string_view text, Shown shown, std::string* line)
 {
-    if (count > 0)
-        line->append(static_cast<size_t>(count), ' ');
+    size_t start = line->size();
+    line->append(text.data(), shown.bytes);
+    for (size_t i = start; i < line->size(); ++i)
+        if (IsControlByte(static_cast<unsigned char>((*line)[i])))
+            (*line)[i] = ' ';
+    if (shown.cut)
+        line->append(kCutMark, kCutMarkWidth);
 }
 
 }  // namespace
 
-std::string FormatTable(const Sheet& sheet, int maxWidth)
+void WriteTable(const Sheet& sheet, int maxWidth, Output* out)
 {
-    if (maxWidth < kCutMarkWidth + 1)
-        maxWidth = kCutMarkWidth + 1;
+    const size_t widest = maxWidth < static_cast<int>(kCutMarkWidth) + 1 ? kCutMarkWidth + 1
+                                                                         : static_cast<size_t>(maxWidth);
     const unsigned rows = sheet.Rows();
     const unsigned columns = sheet.Columns();
-    std::vector<int> widths(columns, 0);
+    std::vector<size_t> widths(columns, 0);
     for (unsigned row = 0; row < rows; ++row)
         for (unsigned column = 0; column < columns; ++column) {
-            int width = DisplayWidth(Shown(sheet, row, column, maxWidth));
+            size_t width = ShownPart(sheet.View(row, column), widest).Width();
             if (width > widths[column])
                 widths[column] = width;
         }
 
-    std::string out;
+    std::string line;
     for (unsigned row = 0; row < rows; ++row) {
-        std::string line;
+        line.clear();
         for (unsigned column = 0; column < columns; ++column) {
             if (column > 0)
                 line += kColumnGap;
-            std::string text = Shown(sheet, row, column, maxWidth);
-            int gap = widths[column] - DisplayWidth(text);
-            bool right = row > 0 && sheet.Kind(row, column) == CellKind::Number;
+            std::string_view text = sheet.View(row, column);
+            Shown shown = ShownPart(text, widest);
+            size_t gap = widths[column] - shown.Width();
+            bool right = row > 0 && sheet.WrittenKind(row, column) == CellKind::Number;
             if (right)
-                Pad(&line, gap);
-            line += text;
+                line.append(gap, ' ');
+            AppendShown(text, shown, &line);
             if (!right)
-                Pad(&line, gap);
+                line.append(gap, ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
+        line += '\n';
+        out->Write(line);
         if (row == 0 && rows > 1) {
-            std::string rule;
             for (unsigned column = 0; column < columns; ++column) {
                 if (column > 0)
-                    rule += kRuleGap;
-                rule.append(static_cast<size_t>(widths[column]), '-');
+                    out->Write(kRuleGap, sizeof kRuleGap - 1);
+                out->Repeat('-', widths[column]);
             }
-            out += rule + "\n";
+            out->Put('\n');
         }
     }
-    return out;
+}
+
+std::string FormatTable(const Sheet& sheet, int maxWidth)
+{
+    std::string text;
+    {
+        StringOutput out(&text);
+        WriteTable(sheet, maxWidth, &out);
+    }
+    return text;
 }
 
 }  // namespace host

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "host/output.h"
 #include "host/sheet.h"
 
 namespace host {
 
 // ANSI text, one line per row, "\n" line ends; maxWidth is the widest a column gets.
+void WriteTable(const Sheet& sheet, int maxWidth, Output* out);
 std::string FormatTable(const Sheet& sheet, int maxWidth);
 
 }  // namespace host

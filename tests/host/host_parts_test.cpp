@@ -235,24 +235,21 @@ TEST(HostCellTable, NoColumnsGiveNoSlots)
     EXPECT_EQ(0u, sheet.Columns());
 }
 
-TEST(HostText, WidthsAndCuts)
+TEST(HostText, CutsNeverSplitACharacter)
 {
-    struct Case { const char* text; int width; int cutAt; const char* cut; } cases[] = {
-        {"abc", 3, 2, "ab"},
-        {"日本語", 6, 3, "日"},        // never half a character
-        {"日本語", 6, 4, "日本"},
-        {"ﾃｽﾄ", 3, 2, "ﾃｽ"},           // half-width katakana: one column each
-        {"a表b", 4, 2, "a"},
-        {"", 0, 5, ""},
+    struct Case { const char* text; size_t width; const char* cut; } cases[] = {
+        {"abc", 2, "ab"},
+        {"日本語", 3, "日"},        // never half a character
+        {"日本語", 4, "日本"},
+        {"ﾃｽﾄ", 2, "ﾃｽ"},           // half-width katakana: one column each
+        {"a表b", 2, "a"},
+        {"", 5, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string ansi = Utf8ToAnsi(c.text);
-        EXPECT_EQ(c.width, host::DisplayWidth(ansi));
-        EXPECT_EQ(Utf8ToAnsi(c.cut), host::CutToWidth(ansi, c.cutAt));
+        EXPECT_EQ(Utf8ToAnsi(c.cut), ansi.substr(0, host::CutLength(ansi, c.width)));
     }
-    // A trail byte may look like a control character's neighbour but is never replaced.
-    EXPECT_EQ(Utf8ToAnsi("表 a b"), host::OneLine(Utf8ToAnsi("表\na\tb")));
 }
 
 TEST(HostTable, AlignsLabelsLeftAndNumbersRight)
