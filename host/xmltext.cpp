@@ -53,9 +53,10 @@ void WriteEscaped(std::string_view text, bool inString, Output* out)
         case '<': entity = "&lt;"; entityLength = 4; break;
         case '>': entity = "&gt;"; entityLength = 4; break;
         case '"': entity = inString ? nullptr : "&quot;"; entityLength = 6; break;
+        case '\r': entity = "&#13;"; entityLength = 5; break;
         default: break;
         }
-        bool barred = IsBarredControl(c) || (inString && c == '\r');
+        bool barred = IsBarredControl(c);
         bool literalEscape = inString && c == '_' && IsEscapeAt(text, i);
         bool nonCharacter = c == 0xEF && IsNonCharacterAt(text, i);
         if (!entity && !barred && !literalEscape && !nonCharacter)

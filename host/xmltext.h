@@ -1,7 +1,8 @@
 // Text of a workbook part: UTF-8 escaped for XML 1.0. Characters that XML 1.0 does not
-// allow, and CR (which an XML reader would turn into LF), are written in the _xHHHH_
-// form that workbook strings define; a "_xHHHH_" of the text itself gets its
-// underscore escaped (_x005F_), so that readers give it back as it is.
+// allow are written in the _xHHHH_ form that workbook strings define, and a "_xHHHH_"
+// of the text itself gets its underscore escaped (_x005F_), so that readers give it
+// back as it is. CR is written as a character reference (&#13;), which, unlike a raw
+// CR, an XML reader does not turn into LF.
 #ifndef HOST_XMLTEXT_H
 #define HOST_XMLTEXT_H
 
