@@ -10,8 +10,8 @@ the range.
 The range of each view is taken from the CSV of the same import (every label quoted,
 numbers bare, which reads back exactly); the fixture's CSV is also compared with
 tests/host/expected/hostile-labels.csv. A spreadsheet's reading is a dump of every
-cell's type (string, number or none) and text. Exit code 77 means skipped: a program
-is missing.
+cell's type (string, number or none) and text. LibreOffice also reads the CSV files,
+imported with quoted fields as text. Exit code 77 means skipped: a program is missing.
 """
 import gzip
 import json
@@ -157,28 +157,33 @@ def make_workbooks(build, source, work):
 
 def read_libreoffice(work, out, home):
     """LibreOffice writes each sheet as CSV with every text cell quoted and numbers
-    unformatted, so its cells' types and texts can be told apart exactly."""
+    unformatted, so its cells' types and texts can be told apart exactly. It reads the
+    workbooks, and the CSV files too, imported as the README says: quoted fields as
+    text, no detection of special numbers."""
     program = shutil.which('soffice')
     if not program:
         skip('LibreOffice (soffice) is not installed; tools/bootstrap.sh --spreadsheets installs it')
-    workbooks = sorted(f for f in os.listdir(work) if f.endswith('.xlsx'))
     # Its own profile in the build tree; one conversion at a time uses it.
     profile = os.path.join(home, 'profile')
-    options = '44,34,76,1,,0,true,true,false,false,false,-1'
-    command = [program, '-env:UserInstallation=file://' + profile, '--headless', '--norestore',
-               '--convert-to', 'csv:Text - txt - csv (StarCalc):' + options, '--outdir', out]
+    export = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,false,false,false,-1'
+    command = [program, '-env:UserInstallation=file://' + profile, '--headless', '--norestore', '--convert-to', export]
+    dumps = {}
     with open(os.path.join(home, 'lock'), 'w') as lock:
         import fcntl
         fcntl.flock(lock, fcntl.LOCK_EX)
-        run(command + [os.path.join(work, f) for f in workbooks], env=isolated(home))
-    dumps = {}
-    for f in workbooks:
-        name = f[:-5]
-        written = [g for g in os.listdir(out) if g.startswith(name + '-') and g.endswith('.csv')]
-        if len(written) != 1:
-            fail('LibreOffice wrote %s for %s' % (written or 'no sheet', f))
-        with open(os.path.join(out, written[0]), encoding='utf-8-sig', newline='') as csv:
-            dumps[name] = cells_of_csv(csv.read())
+        for kind, options in (('xlsx', []), ('csv', ['--infilter=CSV:44,34,76,1,,0,true,false'])):
+            files = sorted(f for f in os.listdir(work) if f.endswith('.' + kind))
+            folder = os.path.join(out, kind)
+            os.makedirs(folder)
+            run(command + options + ['--outdir', folder] + [os.path.join(work, f) for f in files],
+                env=isolated(home))
+            for f in files:
+                name = f[:-len(kind) - 1]
+                written = [g for g in os.listdir(folder) if g.startswith(name + '-') and g.endswith('.csv')]
+                if len(written) != 1:
+                    fail('LibreOffice wrote %s for %s' % (written or 'no sheet', f))
+                with open(os.path.join(folder, written[0]), encoding='utf-8-sig', newline='') as csv:
+                    dumps[f] = cells_of_csv(csv.read())
     return dumps
 
 
@@ -213,7 +218,7 @@ def read_gnumeric(work, out, home):
         cells = {}
         for row, column, kind, text in GNUMERIC_CELL.findall(data):
             cells[(int(row), int(column))] = (GNUMERIC_TYPES.get(kind, 'type ' + kind), xml_text(text))
-        dumps[f[:-5]] = cells
+        dumps[f] = cells
     return dumps
 
 
@@ -267,19 +272,19 @@ def compare(program, work, home):
     differences = []
     cells = 0
     for name, got in sorted(dumps.items()):
-        with open(os.path.join(work, name + '.csv'), encoding='utf-8-sig', newline='') as csv:
+        with open(os.path.join(work, os.path.splitext(name)[0] + '.csv'), encoding='utf-8-sig', newline='') as csv:
             want = cells_of_csv(csv.read())
         for place in sorted(set(want) | set(got)):
             cells += 1
             w, g = want.get(place, ('none', '')), got.get(place, ('none', ''))
             if not same(w, g, reading):
-                differences.append('%s %s%d: the range has %s %r, %s reads %s %r' % (
+                differences.append('%s, %s%d: the range has %s %r, %s reads %s %r' % (
                     name, chr(ord('A') + place[1]), place[0] + 1, w[0], w[1], program, g[0], g[1]))
     for line in differences:
         print(line)
     if differences:
         fail('%d of %d cells differ' % (len(differences), cells))
-    print('%s reads all %d cells of %d workbooks with their type and text' % (program, cells, len(dumps)))
+    print('%s reads all %d cells of %d files with their type and text' % (program, cells, len(dumps)))
 
 
 def main():
