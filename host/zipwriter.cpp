@@ -111,6 +111,20 @@ ZipWriter::ZipWriter(Output* out) : out_(out)
     dosDate_ = static_cast<uint16_t>(((now.wYear - 1980) << 9) | (now.wMonth << 5) | now.wDay);
 }
 
+void ZipWriter::PutSharedFields(const Entry& entry, std::string* out) const
+{
+    Put16(out, kVersion);  // needed to extract
+    Put16(out, 0);         // flags
+    Put16(out, kMethodDeflate);
+    Put16(out, dosTime_);
+    Put16(out, dosDate_);
+    Put32(out, entry.crc);
+    Put32(out, entry.compressedSize);
+    Put32(out, entry.size);
+    Put16(out, static_cast<uint16_t>(entry.name.size()));
+    Put16(out, 0);  // extra field
+}
+
 bool ZipWriter::Fail(const std::wstring& text)
 {
     error_ = text;
@@ -158,16 +172,7 @@ bool ZipWriter::AddPart(const char* name, size_t blocks, const std::function<boo
                 static_cast<uint32_t>(written_)};
     std::string header;
     Put32(&header, kLocalHeaderSignature);
-    Put16(&header, kVersion);
-    Put16(&header, 0);  // flags
-    Put16(&header, kMethodDeflate);
-    Put16(&header, dosTime_);
-    Put16(&header, dosDate_);
-    Put32(&header, entry.crc);
-    Put32(&header, entry.compressedSize);
-    Put32(&header, entry.size);
-    Put16(&header, static_cast<uint16_t>(entry.name.size()));
-    Put16(&header, 0);  // extra field
+    PutSharedFields(entry, &header);
     header += entry.name;
     out_->Write(header);
     for (Block& part : parts) {
@@ -185,16 +190,7 @@ bool ZipWriter::Finish()
     for (const Entry& entry : entries_) {
         Put32(&directory, kCentralHeaderSignature);
         Put16(&directory, kVersion);  // made by: MS-DOS, 2.0
-        Put16(&directory, kVersion);
-        Put16(&directory, 0);  // flags
-        Put16(&directory, kMethodDeflate);
-        Put16(&directory, dosTime_);
-        Put16(&directory, dosDate_);
-        Put32(&directory, entry.crc);
-        Put32(&directory, entry.compressedSize);
-        Put32(&directory, entry.size);
-        Put16(&directory, static_cast<uint16_t>(entry.name.size()));
-        Put16(&directory, 0);  // extra field
+        PutSharedFields(entry, &directory);
         Put16(&directory, 0);  // comment
         Put16(&directory, 0);  // disk
         Put16(&directory, 0);  // internal attributes

@@ -41,6 +41,9 @@ private:
         uint32_t size;
         uint32_t offset;
     };
+    // From "version needed" to the extra field's length: what a local header and a
+    // directory entry have in common.
+    void PutSharedFields(const Entry& entry, std::string* out) const;
     bool Fail(const std::wstring& text);
 
     Output* out_;
