@@ -62,9 +62,9 @@ void Show(const Sheet& sheet, const Arguments& arguments, const ImportRequest& r
         Print(Stream::Out, L"(the view's design has no column to import)\n");
         return;
     }
-    ConsoleOutput out(Stream::Out, Encoding::Ansi);
+    ConsoleOutput out(Stream::Out, Encoding::Utf8);
     out.Put('\n');
-    WriteTable(sheet, kMaxShownWidth, &out);
+    WriteTable(sheet, kMaxShownWidth, Encoding::Utf8, &out);
     out.Put('\n');
 }
 

@@ -3,6 +3,7 @@
 // opens the file still retypes "007" or "2026/12/22" unless told to take the column as
 // text. TSV has no quoting, so tabs and line breaks inside a label become blanks.
 #include "host/delimited.h"
+#include "host/rowblocks.h"
 #include "host/utf8row.h"
 
 namespace host {
@@ -39,30 +40,33 @@ bool WriteDelimited(const Sheet& sheet, Format format, bool byteOrderMark, Outpu
         out->Write(kByteOrderMark, sizeof kByteOrderMark - 1);
     if (sheet.Columns() == 0)
         return true;
-    Utf8Row texts;
-    for (unsigned row = 0; row < sheet.Rows(); ++row) {
-        if (!texts.Convert(sheet, row))
-            return false;
-        for (unsigned column = 0; column < sheet.Columns(); ++column) {
-            if (column > 0)
-                out->Put(separator);
-            switch (sheet.WrittenKind(row, column)) {
-            case CellKind::Empty:
-                break;
-            case CellKind::Number:
-                out->Write(texts.Text(column));
-                break;
-            case CellKind::Label:
-                if (format == Format::Csv)
-                    QuotedCsv(texts.Text(column), out);
-                else
-                    PlainTsv(texts.Text(column), out);
-                break;
+    auto rows = [&](unsigned first, unsigned end, Output* block) {
+        Utf8Row texts;
+        for (unsigned row = first; row < end; ++row) {
+            if (!texts.Convert(sheet, row))
+                return false;
+            for (unsigned column = 0; column < sheet.Columns(); ++column) {
+                if (column > 0)
+                    block->Put(separator);
+                switch (sheet.WrittenKind(row, column)) {
+                case CellKind::Empty:
+                    break;
+                case CellKind::Number:
+                    block->Write(texts.Text(column));
+                    break;
+                case CellKind::Label:
+                    if (format == Format::Csv)
+                        QuotedCsv(texts.Text(column), block);
+                    else
+                        PlainTsv(texts.Text(column), block);
+                    break;
+                }
             }
+            block->Write(kLineEnd, sizeof kLineEnd - 1);
         }
-        out->Write(kLineEnd, sizeof kLineEnd - 1);
-    }
-    return true;
+        return true;
+    };
+    return WriteRowBlocks(sheet.Rows(), sheet.Columns(), rows, out);
 }
 
 std::string FormatDelimited(const Sheet& sheet, Format format, bool byteOrderMark)

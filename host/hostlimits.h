@@ -36,10 +36,11 @@ constexpr size_t kFileWriteChunk = 1u << 20;
 constexpr int kDeflateLevel = 1;
 constexpr int kDeflateMemoryLevel = 8;
 constexpr size_t kDeflateSlack = 64;
-// A large sheet is written and compressed in blocks of about this many cells, on up to
-// this many threads.
+// A large range is written (and a workbook compressed) in blocks of about this many
+// cells, on up to this many threads; a batch of this many blocks a thread is held at once.
 constexpr unsigned kCellsPerBlock = 32768;
-constexpr size_t kMaxWorkerThreads = 4;
+constexpr size_t kMaxWorkerThreads = 8;
+constexpr size_t kBlocksPerThread = 2;
 // Column widths in characters of the default font: the title's width and a margin,
 // within these bounds. A sheet name holds at most 31 characters.
 constexpr double kMinColumnWidth = 8.43;

@@ -1,9 +1,15 @@
-// Two passes over the cells: widths, then lines. A line is put together in one buffer
-// kept from row to row, so that its trailing blanks can be dropped.
+// Two passes over the cells, each in blocks of rows on several threads: widths, then
+// lines. A line is put together in one buffer kept from row to row, so that its
+// trailing blanks can be dropped.
+#include <windows.h>
+
+#include <algorithm>
 #include <vector>
 
+#include "host/rowblocks.h"
 #include "host/tableprint.h"
 #include "host/text.h"
+#include "host/workers.h"
 
 namespace host {
 
@@ -43,48 +49,67 @@ void AppendShown(std::string_view text, Shown shown, std::string* line)
 
 }  // namespace
 
-void WriteTable(const Sheet& sheet, int maxWidth, Output* out)
+void WriteTable(const Sheet& sheet, int maxWidth, Encoding encoding, Output* out)
 {
     const size_t widest = maxWidth < static_cast<int>(kCutMarkWidth) + 1 ? kCutMarkWidth + 1
                                                                          : static_cast<size_t>(maxWidth);
     const unsigned rows = sheet.Rows();
     const unsigned columns = sheet.Columns();
+    // The widths: each block's widest, then the widest of all.
+    const RowBlocks blocks(rows, columns);
+    std::vector<std::vector<size_t>> blockWidths(blocks.Count(), std::vector<size_t>(columns, 0));
+    RunTasks(blocks.Count(), [&](size_t block) {
+        std::vector<size_t>& widths = blockWidths[block];
+        for (unsigned row = blocks.First(block); row < blocks.End(block); ++row)
+            for (unsigned column = 0; column < columns; ++column)
+                widths[column] = std::max(widths[column], ShownPart(sheet.View(row, column), widest).Width());
+    });
     std::vector<size_t> widths(columns, 0);
-    for (unsigned row = 0; row < rows; ++row)
-        for (unsigned column = 0; column < columns; ++column) {
-            size_t width = ShownPart(sheet.View(row, column), widest).Width();
-            if (width > widths[column])
-                widths[column] = width;
-        }
+    for (const std::vector<size_t>& block : blockWidths)
+        for (unsigned column = 0; column < columns; ++column)
+            widths[column] = std::max(widths[column], block[column]);
 
-    std::string line;
-    for (unsigned row = 0; row < rows; ++row) {
-        line.clear();
-        for (unsigned column = 0; column < columns; ++column) {
-            if (column > 0)
-                line += kColumnGap;
-            std::string_view text = sheet.View(row, column);
-            Shown shown = ShownPart(text, widest);
-            size_t gap = widths[column] - shown.Width();
-            bool right = row > 0 && sheet.WrittenKind(row, column) == CellKind::Number;
-            if (right)
-                line.append(gap, ' ');
-            AppendShown(text, shown, &line);
-            if (!right)
-                line.append(gap, ' ');
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        line += '\n';
-        out->Write(line);
-        if (row == 0 && rows > 1) {
+    auto lines = [&](unsigned first, unsigned end, Output* block) {
+        std::string line;
+        for (unsigned row = first; row < end; ++row) {
+            line.clear();
             for (unsigned column = 0; column < columns; ++column) {
                 if (column > 0)
-                    out->Write(kRuleGap, sizeof kRuleGap - 1);
-                out->Repeat('-', widths[column]);
+                    line += kColumnGap;
+                std::string_view text = sheet.View(row, column);
+                Shown shown = ShownPart(text, widest);
+                size_t gap = widths[column] - shown.Width();
+                bool right = row > 0 && sheet.WrittenKind(row, column) == CellKind::Number;
+                if (right)
+                    line.append(gap, ' ');
+                AppendShown(text, shown, &line);
+                if (!right)
+                    line.append(gap, ' ');
             }
-            out->Put('\n');
+            line.erase(line.find_last_not_of(' ') + 1);
+            line += '\n';
+            block->Write(line);
+            if (row == 0 && rows > 1) {
+                for (unsigned column = 0; column < columns; ++column) {
+                    if (column > 0)
+                        block->Write(kRuleGap, sizeof kRuleGap - 1);
+                    block->Repeat('-', widths[column]);
+                }
+                block->Put('\n');
+            }
         }
-    }
+        return true;
+    };
+    // A block ends with a line, so it holds whole characters.
+    auto toUtf8 = [](std::string* text) {
+        std::wstring wide;
+        std::string utf8;
+        if (!ToWide(text->data(), text->size(), CP_ACP, &wide) || !WideToUtf8(wide.data(), wide.size(), &utf8))
+            return text->empty();
+        text->swap(utf8);
+        return true;
+    };
+    WriteRowBlocks(rows, columns, lines, out, encoding == Encoding::Utf8 ? BlockFinisher(toUtf8) : nullptr);
 }
 
 std::string FormatTable(const Sheet& sheet, int maxWidth)
@@ -92,7 +117,7 @@ std::string FormatTable(const Sheet& sheet, int maxWidth)
     std::string text;
     {
         StringOutput out(&text);
-        WriteTable(sheet, maxWidth, &out);
+        WriteTable(sheet, maxWidth, Encoding::Ansi, &out);
     }
     return text;
 }

@@ -5,13 +5,15 @@
 
 #include <string>
 
+#include "host/console.h"
 #include "host/output.h"
 #include "host/sheet.h"
 
 namespace host {
 
-// ANSI text, one line per row, "\n" line ends; maxWidth is the widest a column gets.
-void WriteTable(const Sheet& sheet, int maxWidth, Output* out);
+// One line per row, "\n" line ends, in ANSI text or (converted as it is made) UTF-8;
+// maxWidth is the widest a column gets.
+void WriteTable(const Sheet& sheet, int maxWidth, Encoding encoding, Output* out);
 std::string FormatTable(const Sheet& sheet, int maxWidth);
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/hostlimits.h"
+#include "host/rowblocks.h"
 #include "host/text.h"
 #include "host/utf8row.h"
 #include "host/workbook.h"
@@ -195,22 +196,19 @@ bool AddSheetPart(const Sheet& sheet, ZipWriter* zip)
     std::vector<std::string> names(columns);
     for (unsigned column = 0; column < columns; ++column)
         names[column] = ColumnName(column);
-    const unsigned rowsPerBlock = columns == 0 ? sheet.Rows() + 1 : std::max(1u, kCellsPerBlock / columns);
-    const size_t rowBlocks = (static_cast<size_t>(sheet.Rows()) + rowsPerBlock - 1) / rowsPerBlock;
+    const RowBlocks blocks(sheet.Rows(), columns);
     auto write = [&](size_t block, Output* out) {
         if (block == 0) {
             WriteSheetStart(sheet, names, out);
             return true;
         }
-        if (block == rowBlocks + 1) {
+        if (block == blocks.Count() + 1) {
             out->Write("</sheetData></worksheet>");
             return true;
         }
-        unsigned first = static_cast<unsigned>((block - 1) * rowsPerBlock);
-        unsigned end = std::min(sheet.Rows(), first + rowsPerBlock);
-        return WriteSheetRows(sheet, names, first, end, out);
+        return WriteSheetRows(sheet, names, blocks.First(block - 1), blocks.End(block - 1), out);
     };
-    return zip->AddPart("xl/worksheets/sheet1.xml", rowBlocks + 2, write,
+    return zip->AddPart("xl/worksheets/sheet1.xml", blocks.Count() + 2, write,
                         L"the range's text cannot be converted to UTF-8");
 }
 
