@@ -1,11 +1,11 @@
 // Reads every entry of one 65 535-entry, 16-column view (mask 0x2081) with
 // EntriesPerRead 1, 3 and 100 and with the default batches, and prints entries per
-// second for each and the ratio of the slowest to the fastest: near 1 when a read
-// costs what it returns, in the hundreds when every read paid for a fixed window of
-// the file. Each walk also prints the bytes it read from the file against the index's
-// size, and the ratio of the time an entry costs late in the index to what it costs
-// early: about 1 when each read continues from its position, far above 1 if reads
-// rescanned from the start.
+// second for each and the ratio of the slowest to the fastest: low when a read costs
+// what it returns, in the hundreds when every read paid for a fixed window of the
+// file. Beside each walk: what its client blocks cost on their own (every read hands
+// out one, whatever the index does), the bytes it read from the file, and the ratio of
+// the time an entry costs late in the index to what it costs early (about 1 when each
+// read continues from its position, far above 1 if reads rescanned from the start).
 #include <windows.h>
 
 #include <algorithm>
@@ -75,6 +75,8 @@ struct Walk {
     double seconds = 0;
     double lateToEarly = 0;  // cost per entry of the last fifth of the entries / the first fifth
     DWORD fileBytes = 0;
+    ULONGLONG blockBytes = 0;  // bytes of all the blocks handed out
+    double blockSeconds = 0;   // BlockCycles of the walk
 };
 
 // Reads the whole view through an open index. The clock is read only where a fifth of
@@ -102,6 +104,7 @@ bool ReadAll(INDEXHANDLE index, Walk* walk)
                 at += 6 + static_cast<WORD>(bytes[at + 6] | (bytes[at + 7] << 8));
             OSUnlockObject(buffer);
             OSMemFree(buffer);
+            walk->blockBytes += at;
         }
         ++walk->reads;
         walk->entries += returned;
@@ -116,6 +119,23 @@ bool ReadAll(INDEXHANDLE index, Walk* walk)
     return walk->entries == kEntries;
 }
 
+// What the blocks of a walk cost on their own: as many blocks of the walk's mean size
+// allocated, locked, unlocked and freed. Every read must hand out one, so this part of
+// a read's cost belongs to the memory blocks, not to the index.
+double BlockCycles(DWORD reads, ULONGLONG bytesPerRead)
+{
+    double start = Now();
+    for (DWORD i = 0; i < reads; ++i) {
+        MEMHANDLE block = 0;
+        if (OSMemAlloc(0, static_cast<DWORD>(bytesPerRead), &block) != TAMBY_OK)
+            break;
+        OSLockObject(block);
+        OSUnlockObject(block);
+        OSMemFree(block);
+    }
+    return Now() - start;
+}
+
 // One walk with the settings: the run time is started for it, so that it reads them.
 bool TimedWalk(const std::string& ini, const std::string& settings, Walk* walk)
 {
@@ -127,6 +147,8 @@ bool TimedWalk(const std::string& ini, const std::string& settings, Walk* walk)
     bool ok = TBXDbOpen("bench.tdb", &db) == TAMBY_OK &&
               TBXFindDesign(db, "V", TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
               TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK && ReadAll(index, walk);
+    if (ok)
+        walk->blockSeconds = BlockCycles(walk->reads, walk->blockBytes / walk->reads);
     if (index)
         TBXIndexClose(index);
     if (db)
@@ -157,7 +179,7 @@ int main()
     }
     WIN32_FILE_ATTRIBUTE_DATA attributes = {};
     GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &attributes);
-    printf("fixture: %lu entries x %d columns, %lu bytes, written in %.2f s; best of %d walks each\n", kEntries,
+    printf("fixture: %lu entries x %d columns, %lu bytes, written in %.2f s; best of %d rounds\n", kEntries,
            kColumns, attributes.nFileSizeLow, Now() - t0, kRuns);
 
     struct Setting {
@@ -169,35 +191,42 @@ int main()
         {"EntriesPerRead=100", "EntriesPerRead=100\r\n"},
         {"default", ""},
     };
-    int status = 0;
-    double slowest = 0, fastest = 0;
-    printf("%-20s %8s %10s %14s %14s %10s\n", "setting", "reads", "seconds", "entries/s", "file bytes",
-           "late/early");
-    for (const Setting& setting : settings) {
-        Walk best;
-        for (int run = 0; run < kRuns; ++run) {
+    constexpr size_t kSettings = sizeof settings / sizeof settings[0];
+    // Rounds over all settings rather than runs of one, so that a busy spell of the
+    // machine slows every setting alike.
+    Walk best[kSettings];
+    double blocks[kSettings] = {};
+    for (int run = 0; run < kRuns; ++run) {
+        for (size_t i = 0; i < kSettings; ++i) {
             Walk walk;
-            if (!TimedWalk(ini, "[Tamby]\r\nDirectory=" + dir + "\r\n" + setting.line, &walk)) {
-                fprintf(stderr, "%s: read %lu entries, expected %lu\n", setting.name, walk.entries, kEntries);
-                status = 1;
-                break;
+            if (!TimedWalk(ini, "[Tamby]\r\nDirectory=" + dir + "\r\n" + settings[i].line, &walk)) {
+                fprintf(stderr, "%s: read %lu entries, expected %lu\n", settings[i].name, walk.entries, kEntries);
+                return 1;
             }
-            if (run == 0 || walk.seconds < best.seconds)
-                best = walk;
+            if (run == 0 || walk.seconds < best[i].seconds)
+                best[i] = walk;
+            if (run == 0 || walk.blockSeconds < blocks[i])
+                blocks[i] = walk.blockSeconds;
         }
-        if (status != 0)
-            break;
-        double perSecond = best.entries / best.seconds;
-        printf("%-20s %8lu %10.3f %14.0f %14lu %10.2f\n", setting.name, best.reads, best.seconds, perSecond,
-               best.fileBytes, best.lateToEarly);
-        slowest = slowest == 0 ? perSecond : std::min(slowest, perSecond);
-        fastest = std::max(fastest, perSecond);
     }
-    if (status == 0)
-        printf("ratio of the slowest to the fastest (cost per entry): %.2f (target: under %.0f)\n", fastest / slowest,
-               kTargetRatio);
+    printf("%-20s %8s %10s %14s %10s %14s %10s\n", "setting", "reads", "seconds", "entries/s", "blocks s",
+           "file bytes", "late/early");
+    double slowest = 0, fastest = 0, slowestNet = 0, fastestNet = 0;
+    for (size_t i = 0; i < kSettings; ++i) {
+        const Walk& walk = best[i];
+        printf("%-20s %8lu %10.3f %14.0f %10.3f %14lu %10.2f\n", settings[i].name, walk.reads, walk.seconds,
+               walk.entries / walk.seconds, blocks[i], walk.fileBytes, walk.lateToEarly);
+        double net = std::max(walk.seconds - blocks[i], 1e-9);
+        slowest = std::max(slowest, walk.seconds);
+        fastest = i == 0 ? walk.seconds : std::min(fastest, walk.seconds);
+        slowestNet = std::max(slowestNet, net);
+        fastestNet = i == 0 ? net : std::min(fastestNet, net);
+    }
+    printf("ratio of the slowest to the fastest (cost per entry): %.2f (target: under %.0f)\n", slowest / fastest,
+           kTargetRatio);
+    printf("  the same without the client blocks' own cost: %.2f\n", slowestNet / fastestNet);
     DeleteFileA(file.c_str());
     DeleteFileA(ini.c_str());
     RemoveDirectoryA(dir.c_str());
-    return status;
+    return 0;
 }
