@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/clock.h"
+#include "support/scratch.h"
 #include "tambyapi.h"
 #include "tambywriter.h"
 
@@ -21,16 +23,6 @@ constexpr DWORD kEntries = 65535;
 constexpr int kColumns = 16;
 constexpr int kRuns = 5;  // best of, per setting
 constexpr double kTargetRatio = 5;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
 
 tambywriter::View BenchView()
 {
@@ -49,17 +41,6 @@ tambywriter::View BenchView()
         }
     };
     return view;
-}
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == text.size();
 }
 
 DWORD FileBytesRead()
@@ -87,10 +68,10 @@ bool ReadAll(INDEXHANDLE index, Walk* walk)
     TAMBY_POSITION position = {};
     WORD signal = TAMBY_SIGNAL_MORE;
     TambyDiagReset();
-    double start = Now(), earlyEnd = 0, lateStart = 0;
+    double start = support::Seconds(), earlyEnd = 0, lateStart = 0;
     while (signal & TAMBY_SIGNAL_MORE) {
         if (!lateStart && walk->entries >= kEntries - fifth)
-            lateStart = Now();
+            lateStart = support::Seconds();
         MEMHANDLE buffer = 0;
         DWORD returned = 0;
         if (TBXIndexReadEntries(index, &position, TAMBY_NAVIGATE_NEXT, 1, TAMBY_NAVIGATE_NEXT, TAMBY_RETURN_ALL,
@@ -109,9 +90,9 @@ bool ReadAll(INDEXHANDLE index, Walk* walk)
         ++walk->reads;
         walk->entries += returned;
         if (!earlyEnd && walk->entries >= fifth)
-            earlyEnd = Now();
+            earlyEnd = support::Seconds();
     }
-    double end = Now();
+    double end = support::Seconds();
     walk->seconds = end - start;
     walk->fileBytes = FileBytesRead();
     if (earlyEnd && lateStart && earlyEnd > start)
@@ -124,7 +105,7 @@ bool ReadAll(INDEXHANDLE index, Walk* walk)
 // a read's cost belongs to the memory blocks, not to the index.
 double BlockCycles(DWORD reads, ULONGLONG bytesPerRead)
 {
-    double start = Now();
+    double start = support::Seconds();
     for (DWORD i = 0; i < reads; ++i) {
         MEMHANDLE block = 0;
         if (OSMemAlloc(0, static_cast<DWORD>(bytesPerRead), &block) != TAMBY_OK)
@@ -133,13 +114,13 @@ double BlockCycles(DWORD reads, ULONGLONG bytesPerRead)
         OSUnlockObject(block);
         OSMemFree(block);
     }
-    return Now() - start;
+    return support::Seconds() - start;
 }
 
 // One walk with the settings: the run time is started for it, so that it reads them.
 bool TimedWalk(const std::string& ini, const std::string& settings, Walk* walk)
 {
-    if (!WriteText(ini, settings) || TambyInit() != TAMBY_OK)
+    if (!support::WriteBytes(ini, settings) || TambyInit() != TAMBY_OK)
         return false;
     DBHANDLE db = 0;
     NOTEID view = 0;
@@ -161,26 +142,24 @@ bool TimedWalk(const std::string& ini, const std::string& settings, Walk* walk)
 
 int main()
 {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string dir = std::string(temp) + "tamby-bench-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-    std::string file = dir + "\\bench.tdb";
-    std::string ini = dir + "\\tamby.ini";
+    const std::string dir = support::ScratchDir("bench-tambylib");
+    const std::string file = dir + "\\bench.tdb";
+    const std::string ini = dir + "\\tamby.ini";
     SetEnvironmentVariableA("TAMBY_INI", ini.c_str());
 
     tambywriter::Database database;
     database.views.push_back(BenchView());
     tambywriter::Error error;
-    double t0 = Now();
+    double t0 = support::Seconds();
     if (!tambywriter::WriteDatabase(file, database, &error)) {
         fprintf(stderr, "cannot write the fixture: %s %s\n", error.path.c_str(), error.message.c_str());
+        support::RemoveTree(dir);
         return 1;
     }
     WIN32_FILE_ATTRIBUTE_DATA attributes = {};
     GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &attributes);
     printf("fixture: %lu entries x %d columns, %lu bytes, written in %.2f s; best of %d rounds\n", kEntries,
-           kColumns, attributes.nFileSizeLow, Now() - t0, kRuns);
+           kColumns, attributes.nFileSizeLow, support::Seconds() - t0, kRuns);
 
     struct Setting {
         const char* name;
@@ -201,6 +180,7 @@ int main()
             Walk walk;
             if (!TimedWalk(ini, "[Tamby]\r\nDirectory=" + dir + "\r\n" + settings[i].line, &walk)) {
                 fprintf(stderr, "%s: read %lu entries, expected %lu\n", settings[i].name, walk.entries, kEntries);
+                support::RemoveTree(dir);
                 return 1;
             }
             if (run == 0 || walk.seconds < best[i].seconds)
@@ -225,8 +205,6 @@ int main()
     printf("ratio of the slowest to the fastest (cost per entry): %.2f (target: under %.0f)\n", slowest / fastest,
            kTargetRatio);
     printf("  the same without the client blocks' own cost: %.2f\n", slowestNet / fastestNet);
-    DeleteFileA(file.c_str());
-    DeleteFileA(ini.c_str());
-    RemoveDirectoryA(dir.c_str());
+    support::RemoveTree(dir);
     return 0;
 }
