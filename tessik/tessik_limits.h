@@ -18,6 +18,9 @@
 #define TESSIK_MAX_ROWS            65536 /* title row included, otherwise */
 #define TESSIK_CELL_MAX            512   /* bytes of a cell text before its NUL */
 #define TESSIK_LOG_PATH_SIZE       513   /* log directory and log file path buffers */
+/* Tables handed out by earlier imports and kept, valid, for a host that has not yet
+ * called TermTessik; with this many kept, MakeRangeFromView gives 5 until it does. */
+#define TESSIK_EARLIER_TABLES_MAX  16
 
 /* ---- cell texts ------------------------------------------------------------------ */
 #define TESSIK_LABEL_PREFIX        '\''

@@ -121,8 +121,10 @@ TEST_F(RobustArguments, CallsOutOfOrder)
     EXPECT_EQ(TESSIK_FAILED, GetViewEntry(nullptr));
     DWORD columns = 0, rows = 0;
     ASSERT_EQ(TESSIK_OK, MakeRangeFromView("", kFile, robust::kFixtureView, &columns, &rows));
-    // A second analysis without TermTessik: the first one's buffers are not lost.
+    size_t analysed = robust::ModuleBlocks::Live(checker.Tessik());
+    // A second analysis without TermTessik: the first one's buffers are freed, not piled up.
     ASSERT_EQ(TESSIK_OK, MakeRangeFromView("", kFile, robust::kFixtureView, &columns, &rows));
+    EXPECT_EQ(analysed, robust::ModuleBlocks::Live(checker.Tessik()));
     ASSERT_EQ(TESSIK_OK, GetViewEntry(&table));
     EXPECT_EQ(TESSIK_FAILED, GetViewEntry(&table));
     ASSERT_EQ(TESSIK_OK, MakeRangeFromView("", kFile, robust::kFixtureView, &columns, &rows));  // a built table held
