@@ -100,6 +100,10 @@ int AnalyseView(const char* server, const char* file, const char* view)
     if (!TranslateName(view, s.lookupViewName))
         return TESSIK_FAILED;
     RemoveTrailingBlanks(s.lookupViewName);
+    // The translation leaves out a half character at the end, and the shorter name
+    // could be another view's.
+    if (EndsInHalfCharacter(view))
+        return TESSIK_NO_VIEW;
     NOTEID id;
     if (!FindView(db.Get(), s.lookupViewName, &id))
         return TESSIK_NO_VIEW;

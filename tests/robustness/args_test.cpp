@@ -78,7 +78,7 @@ TEST_F(RobustArguments, HostileNamesAndPointers)
         {"view of 257 bytes", "", kFile, blanks256 + " ", false, false, false, false, false, false, {3, 5}},
         {"view of 70000 bytes", "", kFile, std::string(70000, 'v'), false, false, false, false, false, false, {3, 5}},
         {"view of 128 double-byte characters", "", kFile, Repeat(katakana, 128), false, false, false, false, false, false, {3, 5}},
-        {"view ending in a lone lead byte", "", kFile, view + "\x83", false, false, false, false, false, false, {0, 3, 5}},
+        {"view ending in a lone lead byte", "", kFile, view + "\x83", false, false, false, false, false, false, {3}},
         {"view of a lone lead byte", "", kFile, "\x83", false, false, false, false, false, false, {3, 5}},
         {"empty view", "", kFile, "", false, false, false, false, false, false, {3, 5}},
         {"file of 257 bytes", "", std::string(257, 'f'), view, false, false, false, false, false, false, {2, 5}},
