@@ -80,7 +80,8 @@ typedef struct {
  * database leaves server as it was). A length of 1 to 260 is used as given; above 260
  * only 255 bytes are written. Result 1: the browse ran to its end, and the file buffer,
  * written only on a choice, tells a choice from a cancel; 0: a buffer is null or of
- * length 0, or the browser could not be set up. */
+ * length 0, the browser could not be set up, or a browse is running already (a call
+ * from inside the dialog's message loop); nothing was written. */
 CORVANE_PLAIN_API int WINAPI GetDBInfoFromDesktop(char* server, unsigned long serverLength, char* file,
                                                   unsigned long fileLength);
 
