@@ -33,6 +33,24 @@ void ForgetCellTable()
     s.cellTableHandedOut = 0;
 }
 
+// Doubles the room of the list of earlier tables; false when it cannot.
+bool GrowEarlierTables()
+{
+    ViewImportState& s = importState;
+    DWORD room = s.earlierTableRoom ? s.earlierTableRoom * 2 : TESSIK_EARLIER_TABLES_FIRST;
+    if (room < s.earlierTableRoom || room > MAXDWORD / sizeof(EarlierTable))
+        return false;
+    auto* grown = static_cast<EarlierTable*>(AllocateBlock(room * sizeof(EarlierTable)));
+    if (!grown)
+        return false;
+    for (DWORD i = 0; i < s.earlierTableCount; ++i)
+        grown[i] = s.earlierTables[i];
+    FreeBlock(s.earlierTables);
+    s.earlierTables = grown;
+    s.earlierTableRoom = room;
+    return true;
+}
+
 }  // namespace
 
 void ResetImportState()
@@ -85,7 +103,7 @@ bool SetAsideCellTable()
         ReleaseCellTable();
         return true;
     }
-    if (s.earlierTableCount >= TESSIK_EARLIER_TABLES_MAX)
+    if (s.earlierTableCount == s.earlierTableRoom && !GrowEarlierTables())
         return false;
     s.earlierTables[s.earlierTableCount++] = {s.cellTable, s.cellSlots, s.cellRows};
     ForgetCellTable();
@@ -103,4 +121,6 @@ void ReleaseImport()
         FreeTable(earlier.table, earlier.slots, earlier.rows);
     }
     s.earlierTableCount = 0;
+    s.earlierTableRoom = 0;
+    FreeAndClear(&s.earlierTables);
 }

@@ -31,8 +31,9 @@ struct ViewImportState {
     DWORD cellSlots;                        // its slot count, kept here: the host may write the header
     DWORD cellRows;                         // its rows: slots are column-major, cells were made row by row
     DWORD cellTableHandedOut;               // 1 once GetViewEntry handed it to the host
-    EarlierTable earlierTables[TESSIK_EARLIER_TABLES_MAX];  // not touched by ResetImportState
+    EarlierTable* earlierTables;            // not touched by ResetImportState
     DWORD earlierTableCount;
+    DWORD earlierTableRoom;
     DWORD logHeaderWritten;
     char logPath[TESSIK_LOG_PATH_SIZE];
     DWORD analysed;                         // 1 from a successful MakeRangeFromView until GetViewEntry
@@ -48,7 +49,7 @@ void ReleaseWorkingBuffers();
 void ReleaseCellTable();
 // Before a new import: a table the host was handed stays valid and untouched among the
 // earlier tables; one it never got is freed. False, with the table left where it is,
-// when TESSIK_EARLIER_TABLES_MAX earlier tables are kept already.
+// when the list of earlier tables cannot grow.
 bool SetAsideCellTable();
 // TermTessik and unloading: the working buffers, the table and every earlier table.
 void ReleaseImport();

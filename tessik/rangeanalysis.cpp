@@ -131,8 +131,7 @@ DWORD RowLimit()
 int MakeRange(const char* server, const char* file, const char* view, DWORD* columns, DWORD* rows)
 {
     // A host that skipped TermTessik may still read the table it was handed: that one
-    // stays valid until TermTessik, the rest of the earlier import is released. A host
-    // that keeps too many is refused rather than let the heap grow without end.
+    // stays valid until TermTessik, the rest of the earlier import is released.
     ReleaseWorkingBuffers();
     importState.analysed = 0;
     if (!SetAsideCellTable())

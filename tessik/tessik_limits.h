@@ -10,9 +10,9 @@
 /* ---- limits -------------------------------------------------------------------- */
 #define TESSIK_NAME_SIZE           (TESSIK_NAME_MAX + 1)  /* database path and view name fields */
 #define TESSIK_LOG_PATH_SIZE       513   /* log directory and log file path buffers */
-/* Tables handed out by earlier imports and kept, valid, for a host that has not yet
- * called TermTessik; with this many kept, MakeRangeFromView gives 5 until it does. */
-#define TESSIK_EARLIER_TABLES_MAX  16
+/* Room for the tables of earlier imports that a host keeps past the next import: the
+ * list starts this large and doubles when it is full. */
+#define TESSIK_EARLIER_TABLES_FIRST 8
 
 /* ---- cell texts ------------------------------------------------------------------ */
 #define TESSIK_DEFAULT_CELL_SIZE   2     /* "'" and NUL */

@@ -188,25 +188,19 @@ TEST_F(RobustKeptTables, TheTableOfAnEarlierImport)
     EXPECT_TRUE(robust::Clean(report));
 }
 
-// A host that never calls TermTessik keeps a bounded number of tables, all valid;
-// the import after them is refused until TermTessik frees them all.
+// A host that never calls TermTessik keeps every table valid, past the growth of the
+// list that holds them; TermTessik then frees them all.
 TEST_F(RobustKeptTables, AHostThatNeverCallsTermTessik)
 {
     report.Case("kept tables: no TermTessik");
+    const int imports = 4 * TESSIK_EARLIER_TABLES_FIRST + 1;
     std::vector<Snapshot> kept;
-    for (int i = 0; i <= TESSIK_EARLIER_TABLES_MAX; ++i) {
+    for (int i = 0; i < imports; ++i) {
         bool other = i % 2 != 0;
         const ViewCellTable* table = ImportView(other ? kOtherFile : kFile, other ? kOtherView : robust::kFixtureView);
         ASSERT_NE(nullptr, table) << "import " << i + 1;
         kept.push_back(Take(table));
     }
-    DWORD columns = 77, rows = 77;
-    EXPECT_EQ(TESSIK_FAILED, MakeRangeFromView("", kFile, robust::kFixtureView, &columns, &rows));
-    EXPECT_EQ(77u, columns) << "counts are written only on success";
-    EXPECT_EQ(77u, rows);
-    ViewCellTable* none = nullptr;
-    EXPECT_EQ(TESSIK_FAILED, GetViewEntry(&none));
-    EXPECT_EQ(nullptr, none);
     for (size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ("", Changed(checker.Tessik(), kept[i])) << "table " << i + 1;
     EXPECT_EQ(0, TermTessik());
