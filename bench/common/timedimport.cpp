@@ -2,19 +2,10 @@
 #include "common/timedimport.h"
 
 #include "common/mixedview.h"
+#include "support/clock.h"
 #include "tessik.h"
 
 namespace bench {
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
 
 double CommittedMegabytes()
 {
@@ -32,19 +23,19 @@ double CommittedMegabytes()
 
 int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows)
 {
-    double start = Now();
+    double start = support::Seconds();
     int result = MakeRangeFromView("", file, kViewName, columns, rows);
-    times->make = Now() - start;
+    times->make = support::Seconds() - start;
     if (result == TESSIK_OK) {
         ViewCellTable* table = nullptr;
-        start = Now();
+        start = support::Seconds();
         result = GetViewEntry(&table);
-        times->get = Now() - start;
+        times->get = support::Seconds() - start;
         times->heldMegabytes = CommittedMegabytes();
     }
-    start = Now();
+    start = support::Seconds();
     TermTessik();
-    times->term = Now() - start;
+    times->term = support::Seconds() - start;
     return result;
 }
 

@@ -21,9 +21,6 @@ int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows);
 // Private memory committed in the process right now.
 double CommittedMegabytes();
 
-// Seconds on a steady clock.
-double Now();
-
 }  // namespace bench
 
 #endif

@@ -15,6 +15,7 @@
 #include "common/mixedview.h"
 #include "common/timedimport.h"
 #include "support/client.h"
+#include "support/clock.h"
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/scratch.h"
@@ -43,13 +44,13 @@ long RunSheethost(const std::string& arguments, double* seconds)
     startup.hStdError = nul;
     PROCESS_INFORMATION process = {};
     std::string line = "\"" + support::ExeDir() + "\\sheethost.exe\" " + arguments;
-    double start = bench::Now();
+    double start = support::Seconds();
     BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(nul);
     if (!started)
         return -1;
     WaitForSingleObject(process.hProcess, INFINITE);
-    *seconds = bench::Now() - start;
+    *seconds = support::Seconds() - start;
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);

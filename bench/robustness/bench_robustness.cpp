@@ -23,18 +23,9 @@
 #include "robustness/importcheck.h"
 #include "robustness/report.h"
 #include "support/client.h"
+#include "support/clock.h"
 
 namespace {
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
 
 struct Options {
     robust::Campaign run{1000, 500};
@@ -120,11 +111,11 @@ int main(int argc, char** argv)
         if (!options.only.empty() && options.only.find(std::string(",") + campaign.first + ",") == std::string::npos)
             continue;
         robust::Report report;
-        double start = Seconds();
+        double start = support::Seconds();
         campaign.second(report);
         report.Finish();
         printf("%-16s %6lu cases %5lu faults %7.1f s  %s\n", campaign.first, report.Counts().cases,
-               report.Counts().faults, Seconds() - start, report.OutcomesText().c_str());
+               report.Counts().faults, support::Seconds() - start, report.OutcomesText().c_str());
         if (!report.Clean()) {
             clean = false;
             printf("%s", report.Summary(50).c_str());

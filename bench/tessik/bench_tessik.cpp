@@ -17,6 +17,7 @@
 #include "common/mixedview.h"
 #include "common/timedimport.h"
 #include "support/client.h"
+#include "support/clock.h"
 #include "support/scratch.h"
 #include "tambywriter.h"
 #include "tessik.h"
@@ -27,7 +28,6 @@ using bench::kMixedColumns;
 using bench::CommittedMegabytes;
 using bench::Import;
 using bench::ImportTimes;
-using bench::Now;
 const DWORD kEntries = bench::kMixedEntries;
 const int kWideColumns = 256;
 
@@ -172,14 +172,14 @@ int main()
         if (run == 0 || times.Total() < import.Total())
             import = times;
         checksum = 0;
-        double start = Now();
+        double start = support::Seconds();
         read = ReadAll("mixed.tdb", ReadWork::kWalk, &checksum);
-        double seconds = Now() - start;
+        double seconds = support::Seconds() - start;
         readSeconds = run == 0 ? seconds : std::min(readSeconds, seconds);
         DWORD unused = 0;
-        start = Now();
+        start = support::Seconds();
         ReadAll("mixed.tdb", ReadWork::kFloor, &unused);
-        seconds = Now() - start;
+        seconds = support::Seconds() - start;
         floorSeconds = run == 0 ? seconds : std::min(floorSeconds, seconds);
     }
     double importSeconds = import.Total();
