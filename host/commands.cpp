@@ -49,7 +49,7 @@ bool WriteFileWith(const std::wstring& path, Writer write, std::wstring* error)
 void Show(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
 {
     if (arguments.tsv && arguments.output.empty()) {
-        ConsoleOutput out(Stream::Out, Encoding::Utf8);
+        ConsoleOutput out(Stream::Out);
         WriteDelimited(sheet, Format::Tsv, false, &out);
         return;
     }
@@ -62,9 +62,9 @@ void Show(const Sheet& sheet, const Arguments& arguments, const ImportRequest& r
         Print(Stream::Out, L"(the view's design has no column to import)\n");
         return;
     }
-    ConsoleOutput out(Stream::Out, Encoding::Utf8);
+    ConsoleOutput out(Stream::Out);
     out.Put('\n');
-    WriteTable(sheet, kMaxShownWidth, Encoding::Utf8, &out);
+    WriteTable(sheet, kMaxShownWidth, &out);
     out.Put('\n');
 }
 

@@ -52,19 +52,10 @@ bool WriteConsoleText(HANDLE handle, const wchar_t* text, size_t size)
     return true;
 }
 
-// Where the last whole character of the text ends.
-size_t WholeCharacters(const char* data, size_t size, Encoding encoding)
+// Where the last whole character of UTF-8 text ends: back over at most three
+// continuation bytes to the last character's start.
+size_t WholeCharacters(const char* data, size_t size)
 {
-    if (encoding == Encoding::Ansi) {
-        // A character starts after any byte that cannot lead one; from there the bytes
-        // that could lead pair up, so an odd run of them at the end ends in a lone lead.
-        const bool* lead = AnsiLeadBytes();
-        size_t run = 0;
-        while (run < size && lead[static_cast<unsigned char>(data[size - 1 - run])])
-            ++run;
-        return run % 2 == 1 ? size - 1 : size;
-    }
-    // UTF-8: back over at most three continuation bytes to the last character's start.
     size_t start = size;
     while (start > 0 && size - start < 3 && (static_cast<unsigned char>(data[start - 1]) & 0xC0) == 0x80)
         --start;
@@ -78,8 +69,7 @@ size_t WholeCharacters(const char* data, size_t size, Encoding encoding)
 
 }  // namespace
 
-ConsoleOutput::ConsoleOutput(Stream stream, Encoding encoding)
-    : Output(kOutputBufferBytes), handle_(HandleOf(stream)), console_(false), encoding_(encoding)
+ConsoleOutput::ConsoleOutput(Stream stream) : Output(kOutputBufferBytes), handle_(HandleOf(stream)), console_(false)
 {
     console_ = Usable(handle_) && IsConsole(handle_);
 }
@@ -95,8 +85,7 @@ bool ConsoleOutput::Drain(const char* data, size_t size)
 {
     if (!Usable(handle_))
         return true;
-    // UTF-8 to a byte stream goes as it is.
-    if (!console_ && encoding_ == Encoding::Utf8)
+    if (!console_)
         return WriteBytes(handle_, data, size);
     const char* text = data;
     if (!carry_.empty()) {
@@ -106,7 +95,7 @@ bool ConsoleOutput::Drain(const char* data, size_t size)
         text = joined_.data();
         size = joined_.size();
     }
-    size_t whole = WholeCharacters(text, size, encoding_);
+    size_t whole = WholeCharacters(text, size);
     bool ok = WriteText(text, whole);
     carry_.assign(text + whole, size - whole);
     return ok;
@@ -116,14 +105,7 @@ bool ConsoleOutput::WriteText(const char* data, size_t size)
 {
     if (size == 0)
         return true;
-    UINT codePage = encoding_ == Encoding::Ansi ? CP_ACP : CP_UTF8;
-    if (!ToWide(data, size, codePage, &wide_))
-        return false;
-    if (console_)
-        return WriteConsoleText(handle_, wide_.data(), wide_.size());
-    if (!WideToUtf8(wide_.data(), wide_.size(), &utf8_))
-        return false;
-    return WriteBytes(handle_, utf8_.data(), utf8_.size());
+    return ToWide(data, size, CP_UTF8, &wide_) && WriteConsoleText(handle_, wide_.data(), wide_.size());
 }
 
 void Print(Stream stream, const std::wstring& text)

@@ -10,8 +10,6 @@
 namespace host {
 
 enum class Stream { Out, Err };
-// What a ConsoleOutput is given: ANSI text (the system code page) or UTF-8.
-enum class Encoding { Ansi, Utf8 };
 
 void Print(Stream stream, const std::wstring& text);
 void PrintAnsi(Stream stream, const std::string& ansi);
@@ -19,11 +17,12 @@ void PrintUtf8(Stream stream, const std::string& utf8);
 // "sheethost: " and the text, on standard error.
 void PrintError(const std::wstring& text);
 
-// Buffered text to standard output or error, converted a buffer at a time; a character
-// cut at the end of one buffer is carried over to the next.
+// Buffered UTF-8 text to standard output or error. A pipe or a file takes it as it is;
+// for a console it is converted a buffer at a time, and a character cut at the end of
+// one buffer is carried over to the next.
 class ConsoleOutput : public Output {
 public:
-    ConsoleOutput(Stream stream, Encoding encoding);
+    explicit ConsoleOutput(Stream stream);
     ~ConsoleOutput() override;
 
 protected:
@@ -35,11 +34,9 @@ private:
 
     void* handle_;
     bool console_;
-    Encoding encoding_;
     std::string carry_;
     std::string joined_;
     std::wstring wide_;
-    std::string utf8_;
 };
 
 }  // namespace host

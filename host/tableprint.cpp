@@ -47,9 +47,8 @@ void AppendShown(std::string_view text, Shown shown, std::string* line)
         line->append(kCutMark, kCutMarkWidth);
 }
 
-}  // namespace
-
-void WriteTable(const Sheet& sheet, int maxWidth, Encoding encoding, Output* out)
+// The table in ANSI text, or in UTF-8 when utf8 is set.
+void WriteLines(const Sheet& sheet, int maxWidth, bool utf8, Output* out)
 {
     const size_t widest = maxWidth < static_cast<int>(kCutMarkWidth) + 1 ? kCutMarkWidth + 1
                                                                          : static_cast<size_t>(maxWidth);
@@ -109,15 +108,19 @@ void WriteTable(const Sheet& sheet, int maxWidth, Encoding encoding, Output* out
         text->swap(utf8);
         return true;
     };
-    WriteRowBlocks(rows, columns, lines, out, encoding == Encoding::Utf8 ? BlockFinisher(toUtf8) : nullptr);
+    WriteRowBlocks(rows, columns, lines, out, utf8 ? BlockFinisher(toUtf8) : nullptr);
 }
+
+}  // namespace
+
+void WriteTable(const Sheet& sheet, int maxWidth, Output* out) { WriteLines(sheet, maxWidth, true, out); }
 
 std::string FormatTable(const Sheet& sheet, int maxWidth)
 {
     std::string text;
     {
         StringOutput out(&text);
-        WriteTable(sheet, maxWidth, Encoding::Ansi, &out);
+        WriteLines(sheet, maxWidth, false, &out);
     }
     return text;
 }

@@ -5,15 +5,14 @@
 
 #include <string>
 
-#include "host/console.h"
 #include "host/output.h"
 #include "host/sheet.h"
 
 namespace host {
 
-// One line per row, "\n" line ends, in ANSI text or (converted as it is made) UTF-8;
-// maxWidth is the widest a column gets.
-void WriteTable(const Sheet& sheet, int maxWidth, Encoding encoding, Output* out);
+// One line per row, "\n" line ends; maxWidth is the widest a column gets. WriteTable
+// gives UTF-8 (converted as the lines are made), FormatTable ANSI text.
+void WriteTable(const Sheet& sheet, int maxWidth, Output* out);
 std::string FormatTable(const Sheet& sheet, int maxWidth);
 
 }  // namespace host
