@@ -1,12 +1,14 @@
 // pick, import and browse: load the libraries, answer dialogs when unattended, import,
 // then show the range and write it where asked.
+#include <memory>
+
 #include "host/commands.h"
 #include "host/console.h"
 #include "host/delimited.h"
 #include "host/hostlimits.h"
 #include "host/import.h"
-#include "host/paths.h"
 #include "host/output.h"
+#include "host/paths.h"
 #include "host/pick.h"
 #include "host/tableprint.h"
 #include "host/text.h"
@@ -93,22 +95,37 @@ bool WriteFiles(const Sheet& sheet, const Arguments& arguments, const ImportRequ
     return true;
 }
 
-// The table and the files. Both only read the sheet, so the table is printed on a
-// thread of its own while the files are written; what the writing says follows it.
-int Deliver(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
-{
-    std::wstring done;
-    std::wstring error;
-    bool written;
+// The table and the files, each written on a thread of its own (both only read the
+// sheet) from construction to Finish, while the import's thread frees the library's
+// cells. What the writing says follows the table.
+class Delivery {
+public:
+    Delivery(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
+        : terminal_([&sheet, &arguments, &request] { Show(sheet, arguments, request); }),
+          files_([this, &sheet, &arguments, &request] {
+              written_ = WriteFiles(sheet, arguments, request, &done_, &error_);
+          })
     {
-        Worker terminal([&] { Show(sheet, arguments, request); });
-        written = WriteFiles(sheet, arguments, request, &done, &error);
     }
-    if (!written)
-        return Failure(kExitOutput, error);
-    Print(Stream::Out, done);
-    return kExitOk;
-}
+    // The exit code.
+    int Finish()
+    {
+        terminal_.Join();
+        files_.Join();
+        if (!written_)
+            return Failure(kExitOutput, error_);
+        Print(Stream::Out, done_);
+        return kExitOk;
+    }
+
+private:
+    // Before the workers, which use them from the start.
+    std::wstring done_;
+    std::wstring error_;
+    bool written_ = false;
+    Worker terminal_;
+    Worker files_;
+};
 
 int Import(const Arguments& arguments, const ImportRequest& request)
 {
@@ -117,11 +134,12 @@ int Import(const Arguments& arguments, const ImportRequest& request)
     if (!LoadImport(&libraries, &error))
         return Failure(kExitSetup, error);
     Sheet sheet;
-    std::unique_ptr<Worker> release;  // joined before the libraries are unloaded
-    int exitCode = ImportView(libraries, request, &sheet, &release, &error);
+    std::unique_ptr<Delivery> delivery;
+    auto taken = [&] { delivery.reset(new Delivery(sheet, arguments, request)); };
+    int exitCode = ImportView(libraries, request, &sheet, taken, &error);
     if (exitCode != kExitOk)
         return Failure(exitCode, error);
-    return Deliver(sheet, arguments, request);
+    return delivery->Finish();
 }
 
 int Pick(Choice* choice)

@@ -1,6 +1,7 @@
 // The calling order is the library's: MakeRangeFromView, then on 0 GetViewEntry, then
 // TermTessik whatever happened (a failed GetViewEntry leaves a partial table to free).
-// Once the cells are copied, freeing them (a block each) runs beside the writers.
+// Once the cells are copied, the host may start writing them while TermTessik frees the
+// library's blocks (one a cell), still on this thread.
 #include <windows.h>
 
 #include "host/celltable.h"
@@ -13,23 +14,12 @@ namespace host {
 
 namespace {
 
-// TermTessik when the import ends, unless the release was handed to a thread.
 class TermGuard {
 public:
     explicit TermGuard(TermTessikProc term) : term_(term) {}
-    ~TermGuard()
-    {
-        if (term_)
-            term_();
-    }
+    ~TermGuard() { term_(); }
     TermGuard(const TermGuard&) = delete;
     TermGuard& operator=(const TermGuard&) = delete;
-    void HandOver(std::unique_ptr<Worker>* release)
-    {
-        TermTessikProc term = term_;
-        term_ = nullptr;
-        release->reset(new Worker([term] { term(); }));
-    }
 
 private:
     TermTessikProc term_;
@@ -112,7 +102,7 @@ unsigned RowLimit()
 }
 
 int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet,
-               std::unique_ptr<Worker>* release, std::wstring* error)
+               const std::function<void()>& taken, std::wstring* error)
 {
     TermGuard term(libraries.termTessik);
     DWORD columns = 0;
@@ -127,7 +117,7 @@ int ImportView(const ImportLibraries& libraries, const ImportRequest& request, S
         return Explain(result, true, request, error);
     if (!ReadCellTable(table, rows, columns, sheet, error))
         return kExitBadResult;
-    term.HandOver(release);
+    taken();
     return kExitOk;
 }
 

@@ -3,12 +3,11 @@
 #ifndef HOST_IMPORT_H
 #define HOST_IMPORT_H
 
-#include <memory>
+#include <functional>
 #include <string>
 
 #include "host/libraries.h"
 #include "host/sheet.h"
-#include "host/workers.h"
 
 namespace host {
 
@@ -22,12 +21,12 @@ struct ImportRequest {
 bool MakeImportRequest(const std::wstring& server, const std::wstring& file, const std::wstring& view,
                        ImportRequest* request, std::wstring* error);
 
-// Returns the exit code; error says what failed. On kExitOk the sheet holds the range
-// and release runs TermTessik on a thread of its own (the sheet is a copy of the
-// cells); the caller joins it, or lets it go, before the library is unloaded or used
-// again. On any other result TermTessik has run.
+// Returns the exit code; error says what failed. On kExitOk the sheet holds the range.
+// TermTessik has run on every path before it returns; taken runs first, as soon as the
+// sheet holds its copy of the cells, so that the caller can start writing it on other
+// threads while TermTessik frees the library's cells.
 int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet,
-               std::unique_ptr<Worker>* release, std::wstring* error);
+               const std::function<void()>& taken, std::wstring* error);
 
 // The row limit MakeRangeFromView applies on this machine.
 unsigned RowLimit();
