@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "browser/databasenode.h"
+#include "browser/desktoppage.h"
 #include "client/desktop.h"
 #include "foundation/services.h"
 #include "format/tambyformat.h"
