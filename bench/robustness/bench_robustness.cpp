@@ -31,19 +31,22 @@ bool Campaigns(const Bench& bench, CampaignList* out)
         {"design", [&client, run](robust::Report& r) { robust::DesignFileCampaign(client, importer, run, r); }},
         {"entries", [&client, run](robust::Report& r) { robust::EntryFileCampaign(client, importer, run, r); }},
         {"handout", [&client, run](robust::Report& r) { robust::HandOutCampaign(client, importer, run, r); }},
-        {"workspacebrowse", [&client, library, workspace, run](robust::Report& r) {
+        {"workspacebrowse",
+         [&client, library, workspace, run](robust::Report& r) {
              if (!browser.Start(library, workspace)) {
                  r.Problem("the browse cannot be watched");
                  return;
              }
              robust::WorkspaceBrowseCampaign(client, browser, run, r);
          }},
-        {"importfaults", [&client](robust::Report& r) {
+        {"importfaults",
+         [&client](robust::Report& r) {
              for (const char* setting : {robust::kFailCall, robust::kFailAlloc})
                  robust::ImportFaultWalk(client, importer, setting, "EntriesPerRead=2\r\n", "faults.tdb",
                                          robust::kFixtureView, r);
          }},
-        {"browsefaults", [&client, library, workspace](robust::Report& r) {
+        {"browsefaults",
+         [&client, library, workspace](robust::Report& r) {
              tambywriter::Error failure;
              if (!browser.Start(library, workspace) ||
                  !tambywriter::WriteWorkspace(workspace, robust::WorkspaceFixture(7, false), &failure)) {

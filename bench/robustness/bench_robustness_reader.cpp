@@ -21,7 +21,8 @@ bool Campaigns(const Bench& bench, CampaignList* out)
     HMODULE library = bench.library;
     const robust::Campaign run = bench.run;
     *out = {
-        {"workspace", [&client, library, run](robust::Report& r) { robust::WorkspaceCampaign(client, library, run, r); }},
+        {"workspace",
+         [&client, library, run](robust::Report& r) { robust::WorkspaceCampaign(client, library, run, r); }},
     };
     return true;
 }

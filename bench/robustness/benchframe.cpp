@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     }
     support::UnregisterClients();
     FreeLibrary(bench.library);
-    printf("%s (seed %u, %u cases a campaign)\n", robust::FiguresLine(robust::ProcessFigures()).c_str(),
-           bench.run.seed, bench.run.cases);
+    printf("%s (seed %u, %u cases a campaign)\n", robust::FiguresLine(robust::ProcessFigures()).c_str(), bench.run.seed,
+           bench.run.cases);
     return clean ? 0 : 1;
 }
