@@ -4,17 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "bench/clock.h"
 
-double Seconds()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
+namespace {
 
 bool Parse(int argc, char** argv, robust::Campaign* run, std::string* only)
 {
@@ -62,11 +54,11 @@ int main(int argc, char** argv)
         if (!only.empty() && only.find(std::string(",") + campaign.first + ",") == std::string::npos)
             continue;
         robust::Report report;
-        double start = Seconds();
+        double start = bench::Seconds();
         campaign.second(report);
         report.Finish();
         printf("%-16s %6lu cases %5lu faults %7.1f s  %s\n", campaign.first, report.Counts().cases,
-               report.Counts().faults, Seconds() - start, report.OutcomesText().c_str());
+               report.Counts().faults, bench::Seconds() - start, report.OutcomesText().c_str());
         if (!report.Clean()) {
             clean = false;
             printf("%s", report.Summary(50).c_str());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "client/tambyapi.h"
 #include "support/client.h"
 #include "support/scratch.h"
@@ -24,16 +25,6 @@ namespace {
 const DWORD kEntries = 65535;
 const int kMixedColumns = 16;
 const int kWideColumns = 256;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
 
 // Numbers, texts (ASCII and Japanese), times and text lists, a fifth of them indented
 // entries with empty values that inherit.
@@ -113,19 +104,19 @@ struct ImportTimes {
 // The three exports; the import's result, its times and the range.
 int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows)
 {
-    double start = Now();
+    double start = bench::Seconds();
     int result = MakeRangeFromView("", file, "bench", columns, rows);
-    times->make = Now() - start;
+    times->make = bench::Seconds() - start;
     if (result == TESSIK_OK) {
         ViewCellTable* table = nullptr;
-        start = Now();
+        start = bench::Seconds();
         result = GetViewEntry(&table);
-        times->get = Now() - start;
+        times->get = bench::Seconds() - start;
         times->heldMegabytes = CommittedMegabytes();
     }
-    start = Now();
+    start = bench::Seconds();
     TermTessik();
-    times->term = Now() - start;
+    times->term = bench::Seconds() - start;
     return result;
 }
 
@@ -270,14 +261,14 @@ int main()
         if (run == 0 || times.Total() < import.Total())
             import = times;
         checksum = 0;
-        double start = Now();
+        double start = bench::Seconds();
         read = ReadAll("mixed.tdb", ReadWork::kWalk, &checksum);
-        double seconds = Now() - start;
+        double seconds = bench::Seconds() - start;
         readSeconds = run == 0 ? seconds : std::min(readSeconds, seconds);
         DWORD unused = 0;
-        start = Now();
+        start = bench::Seconds();
         ReadAll("mixed.tdb", ReadWork::kFloor, &unused);
-        seconds = Now() - start;
+        seconds = bench::Seconds() - start;
         floorSeconds = run == 0 ? seconds : std::min(floorSeconds, seconds);
     }
     double importSeconds = import.Total();
