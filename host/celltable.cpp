@@ -6,7 +6,7 @@
 #include "host/celltable.h"
 #include "host/hostlimits.h"
 #include "host/reader.h"
-#include "tessik/tessik_limits.h"
+#include "corvane_tessik.h"
 
 namespace host {
 

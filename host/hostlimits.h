@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "tessik/tessik_limits.h"
+#include "corvane_tessik.h"
 
 namespace host {
 

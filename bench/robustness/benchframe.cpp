@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/clock.h"
+#include "support/clock.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ int main(int argc, char** argv)
         if (!only.empty() && only.find(std::string(",") + campaign.first + ",") == std::string::npos)
             continue;
         robust::Report report;
-        double start = bench::Seconds();
+        double start = support::Seconds();
         campaign.second(report);
         report.Finish();
         printf("%-16s %6lu cases %5lu faults %7.1f s  %s\n", campaign.first, report.Counts().cases,
-               report.Counts().faults, bench::Seconds() - start, report.OutcomesText().c_str());
+               report.Counts().faults, support::Seconds() - start, report.OutcomesText().c_str());
         if (!report.Clean()) {
             clean = false;
             printf("%s", report.Summary(50).c_str());

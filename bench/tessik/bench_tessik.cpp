@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/clock.h"
 #include "client/tambyapi.h"
 #include "support/client.h"
+#include "support/clock.h"
 #include "support/scratch.h"
 #include "tambywriter.h"
 #include "tessik.h"
@@ -104,19 +104,19 @@ struct ImportTimes {
 // The three exports; the import's result, its times and the range.
 int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows)
 {
-    double start = bench::Seconds();
+    double start = support::Seconds();
     int result = MakeRangeFromView("", file, "bench", columns, rows);
-    times->make = bench::Seconds() - start;
+    times->make = support::Seconds() - start;
     if (result == TESSIK_OK) {
         ViewCellTable* table = nullptr;
-        start = bench::Seconds();
+        start = support::Seconds();
         result = GetViewEntry(&table);
-        times->get = bench::Seconds() - start;
+        times->get = support::Seconds() - start;
         times->heldMegabytes = CommittedMegabytes();
     }
-    start = bench::Seconds();
+    start = support::Seconds();
     TermTessik();
-    times->term = bench::Seconds() - start;
+    times->term = support::Seconds() - start;
     return result;
 }
 
@@ -261,14 +261,14 @@ int main()
         if (run == 0 || times.Total() < import.Total())
             import = times;
         checksum = 0;
-        double start = bench::Seconds();
+        double start = support::Seconds();
         read = ReadAll("mixed.tdb", ReadWork::kWalk, &checksum);
-        double seconds = bench::Seconds() - start;
+        double seconds = support::Seconds() - start;
         readSeconds = run == 0 ? seconds : std::min(readSeconds, seconds);
         DWORD unused = 0;
-        start = bench::Seconds();
+        start = support::Seconds();
         ReadAll("mixed.tdb", ReadWork::kFloor, &unused);
-        seconds = bench::Seconds() - start;
+        seconds = support::Seconds() - start;
         floorSeconds = run == 0 ? seconds : std::min(floorSeconds, seconds);
     }
     double importSeconds = import.Total();

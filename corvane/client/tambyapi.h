@@ -190,6 +190,7 @@ typedef struct {
     DWORD calls;         /* exported calls counted since load or TambyDiagReset */
     DWORD allocations;   /* allocations counted since load or TambyDiagReset */
     DWORD faults;        /* faults injected since load or TambyDiagReset */
+    DWORD fileBytes;     /* bytes read from database files since load or TambyDiagReset */
 } TAMBY_DIAGNOSTICS;
 #pragma pack(pop)
 
@@ -275,8 +276,8 @@ WORD   WINAPI TBXListSize(const void* list, WORD prefix);
 /* prefix 0; item index of the list: pointer to its UTF-8 bytes and their length. */
 STATUS WINAPI TBXListItem(const void* list, WORD prefix, WORD index, char** text, WORD* length);
 
-/* Tests: what is open or held, and a reset of the call, allocation and fault
- * counters. Fault injection is set in tamby.ini [Tamby] FailCall=N, FailAlloc=N,
+/* Tests: what is open or held, and a reset of the call, allocation, fault and
+ * file byte counters. Fault injection is set in tamby.ini [Tamby] FailCall=N, FailAlloc=N,
  * FailStatus=S, read at every TambyInit that starts the run time. */
 STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out);
 void   WINAPI TambyDiagReset(void);

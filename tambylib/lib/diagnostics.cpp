@@ -19,6 +19,7 @@ STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out)
     out->calls = counters.calls;
     out->allocations = counters.allocations;
     out->faults = counters.faults;
+    out->fileBytes = counters.fileBytes;
     return TAMBY_OK;
 }
 

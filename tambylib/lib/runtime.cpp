@@ -11,7 +11,7 @@ struct State {
     CRITICAL_SECTION lock;
     DWORD initCount = 0;
     Settings settings;
-    Counters counters = {0, 0, 0};
+    Counters counters = {};
 
     State() { InitializeCriticalSection(&lock); }
     ~State() { DeleteCriticalSection(&lock); }
@@ -62,6 +62,8 @@ bool CountAllocation(STATUS* status)
     return true;
 }
 
+void CountFileBytes(DWORD count) { Global().counters.fileBytes += count; }
+
 const Settings& CurrentSettings() { return Global().settings; }
 DWORD InitCount() { return Global().initCount; }
 void Started() { ++Global().initCount; }
@@ -76,6 +78,6 @@ bool Stopped()
 }
 
 Counters CurrentCounters() { return Global().counters; }
-void ResetCounters() { Global().counters = Counters{0, 0, 0}; }
+void ResetCounters() { Global().counters = Counters{}; }
 
 }  // namespace tamby

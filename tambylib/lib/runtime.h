@@ -50,6 +50,8 @@ private:
 // Counts one allocation of the library; false, with the status to report, when it is
 // the one that an injected fault makes fail.
 bool CountAllocation(STATUS* status);
+// Counts bytes read from a database file.
+void CountFileBytes(DWORD count);
 
 const Settings& CurrentSettings();
 DWORD InitCount();
@@ -60,6 +62,7 @@ struct Counters {
     DWORD calls;
     DWORD allocations;
     DWORD faults;
+    DWORD fileBytes;
 };
 Counters CurrentCounters();
 void ResetCounters();

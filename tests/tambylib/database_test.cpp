@@ -202,8 +202,11 @@ TEST_F(TambylibDatabase, SpecialObjectsAndObjectReads)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const DWORD before = libtest::Diagnostics().fileBytes;
         std::string got = Read(db, c.id, c.start, c.length, &status);
         EXPECT_EQ(c.expected, status);
+        // An object read reads from the file exactly what it returns.
+        EXPECT_EQ(c.expected == TAMBY_OK ? c.length : 0, libtest::Diagnostics().fileBytes - before);
         if (c.expected == TAMBY_OK) {
             EXPECT_EQ(bytes.substr(c.start, c.length), got);
         }

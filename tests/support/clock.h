@@ -1,11 +1,12 @@
-// Wall-clock seconds for the benchmarks, from the performance counter.
-#ifndef BENCH_CLOCK_H
-#define BENCH_CLOCK_H
+// The high-resolution clock of the tests' and benchmarks' timings.
+#ifndef TESTS_SUPPORT_CLOCK_H
+#define TESTS_SUPPORT_CLOCK_H
 
 #include <windows.h>
 
-namespace bench {
+namespace support {
 
+// Seconds since an arbitrary start, from the performance counter.
 inline double Seconds()
 {
     static LARGE_INTEGER frequency;
@@ -16,6 +17,6 @@ inline double Seconds()
     return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
 }
 
-}  // namespace bench
+}  // namespace support
 
 #endif
