@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/databasenode.h"
+#include "browser/desktoppage.h"
 #include "client/desktoptest.h"
 #include "support/client.h"
 #include "support/fixture.h"
