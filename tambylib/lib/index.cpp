@@ -159,7 +159,7 @@ STATUS WINAPI TBXIndexOpen(DBHANDLE db, DBHANDLE dataDb, NOTEID view, WORD flags
         return call.Status();
     std::shared_ptr<DbFile> file = FindDatabase(db);
     if (!file || !FindDatabase(dataDb))
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (!index || flags != 0)
         return TAMBY_ERR_BAD_PARAM;
     *index = 0;
@@ -181,7 +181,7 @@ STATUS WINAPI TBXIndexUpdate(INDEXHANDLE index)
     Call call;
     if (call.Failed())
         return call.Status();
-    return All().open.count(index) ? TAMBY_OK : TAMBY_ERR_BAD_HANDLE;
+    return All().open.count(index) ? TAMBY_OK : Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
 }
 
 STATUS WINAPI TBXIndexClose(INDEXHANDLE index)
@@ -189,7 +189,7 @@ STATUS WINAPI TBXIndexClose(INDEXHANDLE index)
     Call call;
     if (call.Failed())
         return call.Status();
-    return All().open.erase(index) == 1 ? TAMBY_OK : TAMBY_ERR_BAD_HANDLE;
+    return All().open.erase(index) == 1 ? TAMBY_OK : Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
 }
 
 STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, WORD skipNavigate, DWORD skipCount,
@@ -201,7 +201,7 @@ STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, W
         return call.Status();
     auto found = All().open.find(index);
     if (found == All().open.end())
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (buffer)
         *buffer = 0;
     if (returned)

@@ -42,7 +42,7 @@ Call::Call(Kind kind)
         return;
     }
     if (kind == kNeedsRunTime && state.initCount == 0)
-        status_ = TAMBY_ERR_NOT_INITIALIZED;
+        status_ = Refuse(Misuse::kOutsideRunTime, TAMBY_ERR_NOT_INITIALIZED);
 }
 
 Call::~Call()
@@ -64,6 +64,17 @@ bool CountAllocation(STATUS* status)
 
 void CountFileBytes(DWORD count) { Global().counters.fileBytes += count; }
 
+void CountMisuse(Misuse kind)
+{
+    ++Global().counters.misuse[static_cast<int>(kind)];
+}
+
+STATUS Refuse(Misuse kind, STATUS status)
+{
+    CountMisuse(kind);
+    return status;
+}
+
 const Settings& CurrentSettings() { return Global().settings; }
 DWORD InitCount() { return Global().initCount; }
 void Started() { ++Global().initCount; }
@@ -71,8 +82,10 @@ void Started() { ++Global().initCount; }
 bool Stopped()
 {
     State& state = Global();
-    if (state.initCount == 0)
+    if (state.initCount == 0) {
+        CountMisuse(Misuse::kOutsideRunTime);
         return false;
+    }
     --state.initCount;
     return true;
 }

@@ -216,6 +216,7 @@ TEST_F(TambylibDatabase, SpecialObjectsAndObjectReads)
     EXPECT_EQ(TAMBY_OK, TBXDbClose(db));
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXDbClose(db));
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXDbReadObject(db, workspace, 0, 1, &memory));
+    EXPECT_EQ("bad handles 4", libtest::TakeRefused());
 }
 
 // Damage found when the file is opened: header, directory, names, special objects.

@@ -317,6 +317,7 @@ TEST_F(TambylibIndex, BadPositionsAndArgumentsAreRefused)
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXIndexUpdate(other));
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXIndexReadEntries(other, &position, 43, 1, 43, 1, kFull, &buffer, &returned,
                                                         &signal));
+    EXPECT_EQ("bad handles 4", libtest::TakeRefused());
 }
 
 // The largest view the importer takes: 65 535 entries of 256 values (34 MB of index).
