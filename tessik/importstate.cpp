@@ -66,7 +66,7 @@ void ResetImportState()
     s.titles = nullptr;
     s.columnFlags = nullptr;
     s.savedValues = nullptr;
-    s.savedOffsets = nullptr;
+    s.savedSize = 0;
     s.storedCells = 0;
     ForgetCellTable();
     s.logHeaderWritten = 0;
@@ -83,7 +83,7 @@ void ReleaseWorkingBuffers()
     FreeAndClear(&s.titles);
     FreeAndClear(&s.columnFlags);
     FreeAndClear(&s.savedValues);
-    s.savedOffsets = nullptr;  // lies in the savedValues block
+    s.savedSize = 0;
     s.logHeaderWritten = 0;
 }
 

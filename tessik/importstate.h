@@ -24,8 +24,8 @@ struct ViewImportState {
     DWORD rowCount;                         // entries + 1 title row
     char** titles;                          // designColumnCount entries, null but for output columns
     DWORD* columnFlags;                     // summaryColumnCount used: output or passed over
-    BYTE* savedValues;                      // copy of the latest top-level summary value table
-    DWORD* savedOffsets;                    // offset of each saved value, for lookup by index; in the same block
+    BYTE* savedValues;                      // copy of the latest top-level summary value table, and a NUL
+    DWORD savedSize;                        // bytes of that table
     DWORD storedCells;
     BYTE* cellTable;                        // the ViewCellTable being built or handed out
     DWORD cellSlots;                        // its slot count, kept here: the host may write the header
