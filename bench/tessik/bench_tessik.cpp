@@ -54,7 +54,7 @@ void RequiredCalls(const BYTE* value, WORD length, char* out)
         WORD written;
         TBXTimeToText(nullptr, nullptr, &time, out, TAMBY_TIME_TEXT_SIZE, &written);
     } else if (type == TAMBY_TYPE_TEXT_LIST) {
-        TBXListSize(data, 1);
+        TBXListSize(value, 1);
         WORD count;
         memcpy(&count, data, 2);
         for (WORD i = 0; i < count; ++i) {

@@ -17,6 +17,7 @@
 #include "robustness/mutator.h"
 #include "robustness/texts.h"
 #include "robustness/watch.h"
+#include "support/diagnostics.h"
 #include "support/scratch.h"
 
 namespace robust {
@@ -155,6 +156,9 @@ void WorkspaceCampaign(const support::TestClient& client, HMODULE clientLibrary,
         std::string growth = HeldGrowth(before, after);
         if (!growth.empty())
             report.Leak("the client library holds " + growth);
+        std::string refused = support::RefusedCalls(after, before);
+        if (!refused.empty())
+            report.Refused(refused);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "importhelper.h"
+#include "support/diagnostics.h"
 #include "support/fixture.h"
 
 using namespace tessiktest;
@@ -354,6 +355,7 @@ TEST_F(TessikCells, ReleasesEverythingWhenTheClientFails)
             EXPECT_EQ(0, TermTessik());
             TAMBY_DIAGNOSTICS end = Diagnostics();
             EXPECT_EQ(held(base), held(end)) << "after TermTessik";
+            EXPECT_EQ("", support::RefusedCalls(end, TAMBY_DIAGNOSTICS(), end.faults > 0)) << "refused as misuse";
             // A refused TambyTerm leaves the run time started, and the library then
             // reads no new fault settings: end it here.
             for (DWORD i = 0; i < end.initCount; ++i)
