@@ -143,6 +143,47 @@ long ReadAll(const char* file, ReadWork work, DWORD* checksum)
     return entries;
 }
 
+// Nanoseconds per list-size or list-item call on a text list of three texts at list.
+double ListCallNanoseconds(const BYTE* list)
+{
+    const int kRounds = 200000;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        double start = Now();
+        for (int i = 0; i < kRounds; ++i) {
+            char* text;
+            WORD length;
+            TBXListSize(list, 1);
+            TBXListItem(list, 1, static_cast<WORD>(i % 3), &text, &length);
+        }
+        double seconds = (Now() - start) / (2.0 * kRounds);
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best * 1e9;
+}
+
+// The same text list read in a locked block of the client and in the caller's own
+// memory (where an indented entry's inherited value lies): the client reads both alike.
+void CompareListPlaces()
+{
+    static const BYTE value[] = {0x01, 0x05, 3, 0, 4, 0, 4, 0, 1, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
+    if (TambyInit() != TAMBY_OK)
+        return;
+    MEMHANDLE memory = 0;
+    BYTE* locked = nullptr;
+    if (OSMemAlloc(0, sizeof value, &memory) == TAMBY_OK && (locked = static_cast<BYTE*>(OSLockObject(memory)))) {
+        memcpy(locked, value, sizeof value);
+        std::vector<BYTE> own(value, value + sizeof value);
+        double inBlock = ListCallNanoseconds(locked);
+        double inCaller = ListCallNanoseconds(own.data());
+        printf("text list calls: %.0f ns in a locked block, %.0f ns in the caller's memory\n", inBlock, inCaller);
+        OSUnlockObject(memory);
+    }
+    if (memory)
+        OSMemFree(memory);
+    TambyTerm();
+}
+
 }  // namespace
 
 int main()
@@ -191,6 +232,10 @@ int main()
     if (readSeconds > 0)
         printf("  ratio import / bare read: %.2f (target: under 3; the floor alone: %.2f)\n",
                importSeconds / readSeconds, floorSeconds / readSeconds);
+    if (floorSeconds > 0)
+        printf("  ratio import / floor: %.2f (target: at most 1.15)\n", importSeconds / floorSeconds);
+
+    CompareListPlaces();
 
     if (!bench::WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD index, tambywriter::Entry* entry) {
             if (entry->values.empty())

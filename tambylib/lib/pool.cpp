@@ -118,13 +118,10 @@ BYTE* Carve(DWORD bytes)
     return start;
 }
 
+// Every byte is value when the first is and each equals the next.
 bool AllBytes(const BYTE* bytes, size_t count, BYTE value)
 {
-    for (size_t i = 0; i < count; ++i) {
-        if (bytes[i] != value)
-            return false;
-    }
-    return true;
+    return count == 0 || (bytes[0] == value && memcmp(bytes, bytes + 1, count - 1) == 0);
 }
 
 BYTE* RearGuard(const Placement& block) { return block.data + block.size; }
