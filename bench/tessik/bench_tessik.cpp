@@ -149,14 +149,14 @@ double ListCallNanoseconds(const BYTE* list)
     const int kRounds = 200000;
     double best = 0;
     for (int run = 0; run < 3; ++run) {
-        double start = Now();
+        double start = support::Seconds();
         for (int i = 0; i < kRounds; ++i) {
             char* text;
             WORD length;
             TBXListSize(list, 1);
             TBXListItem(list, 1, static_cast<WORD>(i % 3), &text, &length);
         }
-        double seconds = (Now() - start) / (2.0 * kRounds);
+        double seconds = (support::Seconds() - start) / (2.0 * kRounds);
         best = run == 0 ? seconds : std::min(best, seconds);
     }
     return best * 1e9;
