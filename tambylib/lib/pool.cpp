@@ -66,8 +66,9 @@ DWORD ClassBytes(int index)
     return (1u << log) + static_cast<DWORD>((index - 1) % 4 + 1) * (1u << (log - 2));
 }
 
-// The pools' own bookkeeping does not grow once they are in use: free blocks are
-// chained through their first bytes, and the held blocks wait in a ring.
+// Free blocks are chained through their first bytes and held blocks wait in a ring, so
+// that the bookkeeping stays the same size while blocks come and go; only regions of
+// their own (arenas, large blocks, the spread layout's blocks) add to the map.
 struct Pools {
     std::vector<BYTE*> free = std::vector<BYTE*>(ClassOf(kLargestClass) + 1);  // by class: the first free block
     BYTE* arena = nullptr;
