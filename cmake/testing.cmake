@@ -21,10 +21,11 @@ function(tamby_test_locks target props_var)
   endif()
 endfunction()
 
-# tamby_add_gtest(NAME exe SOURCES ... [LIBS ...] [INCLUDES ...] [LOCKS lock...])
-# LOCKS as tamby_test_locks takes them.
+# tamby_add_gtest(NAME exe SOURCES ... [LIBS ...] [INCLUDES ...] [LOCKS lock...] [BOTH_LAYOUTS])
+# LOCKS as tamby_test_locks takes them. BOTH_LAYOUTS registers the tests once more as
+# Layout2.<test>, run with the client library's second memory layout (TAMBY_LAYOUT=2).
 function(tamby_add_gtest)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;INCLUDES;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "BOTH_LAYOUTS" "NAME" "SOURCES;LIBS;INCLUDES;LOCKS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE testmain ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${T_INCLUDES})
@@ -35,4 +36,12 @@ function(tamby_add_gtest)
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES ${props})
+  if(T_BOTH_LAYOUTS)
+    gtest_discover_tests(${T_NAME}
+      TEST_PREFIX Layout2.
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+      PROPERTIES ${props} ENVIRONMENT TAMBY_LAYOUT=2)
+  endif()
 endfunction()

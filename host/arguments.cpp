@@ -41,6 +41,7 @@ const ValueOption kValueOptions[] = {
     {L"--file", kImport, &Arguments::file, &Arguments::haveFile, nullptr, false},
     {L"--view", kImport | kBrowse, &Arguments::view, &Arguments::haveView, nullptr, false},
     {L"--csv", kImport | kBrowse, &Arguments::output, nullptr, nullptr, false},
+    {L"--xlsx", kImport | kBrowse, &Arguments::workbook, nullptr, nullptr, false},
 };
 
 struct FlagOption {
@@ -62,11 +63,14 @@ const wchar_t kUsage[] =
     L"      (default DIR\\servers\\NAME)\n"
     L"  sheethost pick [--unattended]\n"
     L"      let the user choose a database of the client's workspace; print it\n"
-    L"  sheethost import [--server S] --file F --view V [--csv OUT] [--tsv] [--unattended]\n"
+    L"  sheethost import [--server S] --file F --view V [--xlsx OUT] [--csv OUT] [--tsv]\n"
+    L"                   [--unattended]\n"
     L"      import view V of database F (on server S; none for a local database)\n"
-    L"      and show it as a table; --csv writes it to OUT as CSV (UTF-8), with\n"
-    L"      --tsv as TSV; --tsv alone prints TSV instead of the table\n"
-    L"  sheethost browse --view V [--csv OUT] [--tsv] [--unattended]\n"
+    L"      and show it as a table; --xlsx writes it to OUT as a workbook, which a\n"
+    L"      spreadsheet opens with every cell's type and text as imported; --csv\n"
+    L"      writes it to OUT as CSV (UTF-8), with --tsv as TSV; --tsv without --csv\n"
+    L"      prints TSV instead of the table\n"
+    L"  sheethost browse --view V [--xlsx OUT] [--csv OUT] [--tsv] [--unattended]\n"
     L"      pick, then import view V of the chosen database\n"
     L"  --unattended answers the browse dialog with the database it selects on opening\n"
     L"  and OK, and prints every message box to standard error and closes it.\n"

@@ -19,6 +19,7 @@ struct Arguments {
     std::wstring file;                       // import --file
     std::wstring view;                       // import, browse --view
     std::wstring output;                     // import, browse --csv OUT
+    std::wstring workbook;                   // import, browse --xlsx OUT
     bool haveFile = false;
     bool haveView = false;
     bool tsv = false;

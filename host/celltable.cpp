@@ -6,22 +6,16 @@
 #include "host/celltable.h"
 #include "host/hostlimits.h"
 #include "host/reader.h"
-#include "tessik/tessik_limits.h"
+#include "corvane_tessik.h"
 
 namespace host {
 
 size_t GlobalBlockSize(const void* block)
 {
+    // A fixed block's pointer is its handle; a pointer that starts no block gives 0.
     if (!block)
         return 0;
-    HGLOBAL handle = GlobalHandle(block);
-    if (!handle || GlobalLock(handle) != block) {
-        if (handle)
-            GlobalUnlock(handle);
-        return 0;
-    }
-    GlobalUnlock(handle);
-    return GlobalSize(handle);
+    return GlobalSize(const_cast<void*>(block));
 }
 
 namespace {
@@ -66,11 +60,14 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
         return Fail(error, L"its block is too small for its slots", sheet);
 
     sheet->Reset(rows, columns);
-    // Slots run column by column; slot (x - 1) * rows + (y - 1) holds row y, column x.
-    for (unsigned column = 0; column < columns; ++column) {
-        for (unsigned row = 0; row < rows; ++row) {
+    // Slot (x - 1) * rows + (y - 1) holds row y, column x. The cells are read row by
+    // row, the order in which the library made them, which keeps the reads close.
+    const size_t slotsStart = reader.Position();
+    for (unsigned row = 0; row < rows; ++row) {
+        for (unsigned column = 0; column < columns; ++column) {
             uint32_t pointer = 0;
-            reader.ReadDword(&pointer);
+            reader.ReadDwordAt(slotsStart + TESSIK_TABLE_SLOT_SIZE * (static_cast<size_t>(column) * rows + row),
+                               &pointer);
             if (pointer == 0)
                 continue;
             const void* cell = reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer));

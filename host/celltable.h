@@ -1,4 +1,4 @@
-// Reads the cell table that GetViewEntry hands out (layout in tessik/tessik.h) into a
+// Reads the cell table that GetViewEntry hands out (layout in corvane_tessik.h) into a
 // Sheet, checking every size against the memory blocks the table and its cells live in.
 #ifndef HOST_CELLTABLE_H
 #define HOST_CELLTABLE_H

@@ -1,15 +1,20 @@
 // pick, import and browse: load the libraries, answer dialogs when unattended, import,
 // then show the range and write it where asked.
+#include <memory>
+
 #include "host/commands.h"
 #include "host/console.h"
 #include "host/delimited.h"
 #include "host/hostlimits.h"
 #include "host/import.h"
+#include "host/output.h"
 #include "host/paths.h"
 #include "host/pick.h"
 #include "host/tableprint.h"
 #include "host/text.h"
 #include "host/unattended.h"
+#include "host/workbook.h"
+#include "host/workers.h"
 
 namespace host {
 
@@ -29,30 +34,98 @@ bool StartUnattended(const Unattended& unattended, bool wanted)
     return false;
 }
 
-// The table on the terminal (or TSV when asked for without a file), then the file.
-int Deliver(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
+// Writes a file through a writer; false with a message when it cannot be written.
+template <typename Writer>
+bool WriteFileWith(const std::wstring& path, Writer write, std::wstring* error)
+{
+    FileOutput file(path);
+    std::wstring why;
+    if (!file.IsOpen() || !write(&file, &why) || !file.Commit()) {
+        *error = L"cannot write " + path + L": " + (why.empty() ? SystemErrorText(GetLastError()) : why);
+        return false;
+    }
+    return true;
+}
+
+// The table on the terminal, or TSV when asked for without a file.
+void Show(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
 {
     if (arguments.tsv && arguments.output.empty()) {
-        PrintUtf8(Stream::Out, FormatDelimited(sheet, Format::Tsv, false));
-        return kExitOk;
+        ConsoleOutput out(Stream::Out);
+        WriteDelimited(sheet, Format::Tsv, false, &out);
+        return;
     }
     unsigned entries = sheet.Rows() > 0 ? sheet.Rows() - 1 : 0;
     std::wstring heading = L"view \"" + AnsiToWide(request.view) + L"\": " + std::to_wstring(sheet.Columns()) +
                            L" columns, " + std::to_wstring(sheet.Rows()) + L" rows (the titles and " +
                            std::to_wstring(entries) + (entries == 1 ? L" entry)\n" : L" entries)\n");
     Print(Stream::Out, heading);
-    if (sheet.Columns() == 0)
+    if (sheet.Columns() == 0) {
         Print(Stream::Out, L"(the view's design has no column to import)\n");
-    else
-        PrintAnsi(Stream::Out, "\n" + FormatTable(sheet, kMaxShownWidth) + "\n");
-    if (arguments.output.empty())
-        return kExitOk;
-    Format format = arguments.tsv ? Format::Tsv : Format::Csv;
-    if (!ReplaceFile(arguments.output, FormatDelimited(sheet, format, true)))
-        return Failure(kExitOutput, L"cannot write " + arguments.output + L": " + SystemErrorText(GetLastError()));
-    Print(Stream::Out, L"wrote " + arguments.output + (arguments.tsv ? L" (TSV, UTF-8)\n" : L" (CSV, UTF-8)\n"));
-    return kExitOk;
+        return;
+    }
+    ConsoleOutput out(Stream::Out);
+    out.Put('\n');
+    WriteTable(sheet, kMaxShownWidth, &out);
+    out.Put('\n');
 }
+
+// The files asked for; what was written goes into done, or false with a message.
+bool WriteFiles(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request, std::wstring* done,
+                std::wstring* error)
+{
+    if (!arguments.output.empty()) {
+        Format format = arguments.tsv ? Format::Tsv : Format::Csv;
+        auto write = [&](Output* out, std::wstring* why) {
+            if (WriteDelimited(sheet, format, true, out))
+                return true;
+            *why = L"the range's text cannot be converted to UTF-8";
+            return false;
+        };
+        if (!WriteFileWith(arguments.output, write, error))
+            return false;
+        *done += L"wrote " + arguments.output + (arguments.tsv ? L" (TSV, UTF-8)\n" : L" (CSV, UTF-8)\n");
+    }
+    if (!arguments.workbook.empty()) {
+        auto write = [&](Output* out, std::wstring* why) { return WriteWorkbook(sheet, request.view, out, why); };
+        if (!WriteFileWith(arguments.workbook, write, error))
+            return false;
+        *done += L"wrote " + arguments.workbook + L" (workbook)\n";
+    }
+    return true;
+}
+
+// The table and the files, each written on a thread of its own (both only read the
+// sheet) from construction to Finish, while the import's thread frees the library's
+// cells. What the writing says follows the table.
+class Delivery {
+public:
+    Delivery(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
+        : terminal_([&sheet, &arguments, &request] { Show(sheet, arguments, request); }),
+          files_([this, &sheet, &arguments, &request] {
+              written_ = WriteFiles(sheet, arguments, request, &done_, &error_);
+          })
+    {
+    }
+    // The exit code.
+    int Finish()
+    {
+        terminal_.Join();
+        files_.Join();
+        if (!written_)
+            return Failure(kExitOutput, error_);
+        Print(Stream::Out, done_);
+        return kExitOk;
+    }
+
+private:
+    // Before the workers, which use them from the start.
+    std::wstring done_;
+    std::wstring error_;
+    bool written_ = false;
+    Worker terminal_;
+    Worker files_;
+};
 
 int Import(const Arguments& arguments, const ImportRequest& request)
 {
@@ -61,10 +134,12 @@ int Import(const Arguments& arguments, const ImportRequest& request)
     if (!LoadImport(&libraries, &error))
         return Failure(kExitSetup, error);
     Sheet sheet;
-    int exitCode = ImportView(libraries, request, &sheet, &error);
+    std::unique_ptr<Delivery> delivery;
+    auto taken = [&] { delivery.reset(new Delivery(sheet, arguments, request)); };
+    int exitCode = ImportView(libraries, request, &sheet, taken, &error);
     if (exitCode != kExitOk)
         return Failure(exitCode, error);
-    return Deliver(sheet, arguments, request);
+    return delivery->Finish();
 }
 
 int Pick(Choice* choice)

@@ -1,10 +1,10 @@
-// CSV quotes every label (so "007" stays text) and leaves numbers bare; TSV has no
-// quoting, so tabs and line breaks inside a label become blanks.
-#include <cmath>
-#include <cstdlib>
-
+// CSV quotes every label and leaves numbers bare. Quoting keeps a label's text whole
+// (separators, quotes and line breaks inside it), not its type: a spreadsheet that
+// opens the file still retypes "007" or "2026/12/22" unless told to take the column as
+// text. TSV has no quoting, so tabs and line breaks inside a label become blanks.
 #include "host/delimited.h"
-#include "host/text.h"
+#include "host/rowblocks.h"
+#include "host/utf8row.h"
 
 namespace host {
 
@@ -13,64 +13,70 @@ namespace {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 const char kLineEnd[] = "\r\n";
 
-std::string QuotedCsv(const std::string& utf8)
+void QuotedCsv(std::string_view utf8, Output* out)
 {
-    std::string field = "\"";
-    for (char c : utf8) {
-        if (c == '"')
-            field += '"';
-        field += c;
+    out->Put('"');
+    size_t start = 0;
+    for (size_t quote = utf8.find('"'); quote != std::string_view::npos; quote = utf8.find('"', quote + 1)) {
+        out->Write(utf8.substr(start, quote + 1 - start));
+        start = quote;  // the quote is written twice
     }
-    return field + "\"";
+    out->Write(utf8.substr(start));
+    out->Put('"');
 }
 
-std::string PlainTsv(const std::string& utf8)
+void PlainTsv(std::string_view utf8, Output* out)
 {
-    std::string field = utf8;
-    for (char& c : field)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    return field;
+    for (char c : utf8)
+        out->Put(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
 }
 
 }  // namespace
 
-bool IsPlainNumber(const std::string& text)
+bool WriteDelimited(const Sheet& sheet, Format format, bool byteOrderMark, Output* out)
 {
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (!(c >= '0' && c <= '9') && c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E')
-            return false;
-    char* end = nullptr;
-    double value = strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
+    const char separator = format == Format::Csv ? ',' : '\t';
+    if (byteOrderMark)
+        out->Write(kByteOrderMark, sizeof kByteOrderMark - 1);
+    if (sheet.Columns() == 0)
+        return true;
+    auto rows = [&](unsigned first, unsigned end, Output* block) {
+        Utf8Row texts;
+        for (unsigned row = first; row < end; ++row) {
+            if (!texts.Convert(sheet, row))
+                return false;
+            for (unsigned column = 0; column < sheet.Columns(); ++column) {
+                if (column > 0)
+                    block->Put(separator);
+                switch (sheet.WrittenKind(row, column)) {
+                case CellKind::Empty:
+                    break;
+                case CellKind::Number:
+                    block->Write(texts.Text(column));
+                    break;
+                case CellKind::Label:
+                    if (format == Format::Csv)
+                        QuotedCsv(texts.Text(column), block);
+                    else
+                        PlainTsv(texts.Text(column), block);
+                    break;
+                }
+            }
+            block->Write(kLineEnd, sizeof kLineEnd - 1);
+        }
+        return true;
+    };
+    return WriteRowBlocks(sheet.Rows(), sheet.Columns(), rows, out);
 }
 
 std::string FormatDelimited(const Sheet& sheet, Format format, bool byteOrderMark)
 {
-    const char separator = format == Format::Csv ? ',' : '\t';
-    std::string out = byteOrderMark ? kByteOrderMark : "";
-    if (sheet.Columns() == 0)
-        return out;
-    for (unsigned row = 0; row < sheet.Rows(); ++row) {
-        for (unsigned column = 0; column < sheet.Columns(); ++column) {
-            if (column > 0)
-                out += separator;
-            CellKind kind = sheet.Kind(row, column);
-            if (kind == CellKind::Empty)
-                continue;
-            std::string text = sheet.Text(row, column);
-            if (kind == CellKind::Number && IsPlainNumber(text)) {
-                out += text;
-                continue;
-            }
-            std::string utf8 = AnsiToUtf8(text);
-            out += format == Format::Csv ? QuotedCsv(utf8) : PlainTsv(utf8);
-        }
-        out += kLineEnd;
+    std::string text;
+    {
+        StringOutput out(&text);
+        WriteDelimited(sheet, format, byteOrderMark, &out);
     }
-    return out;
+    return text;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/output.h"
 #include "host/sheet.h"
 
 namespace host {
@@ -12,11 +13,9 @@ namespace host {
 enum class Format { Csv, Tsv };
 
 // byteOrderMark puts the UTF-8 BOM first, so that spreadsheets read the file as UTF-8.
+// False when the text cannot be converted to UTF-8.
+bool WriteDelimited(const Sheet& sheet, Format format, bool byteOrderMark, Output* out);
 std::string FormatDelimited(const Sheet& sheet, Format format, bool byteOrderMark);
-
-// True when a number cell's text is a plain finite decimal number that a spreadsheet
-// reads back as the same number ("12.5", "-3", "1.23457e+06").
-bool IsPlainNumber(const std::string& text);
 
 }  // namespace host
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "tessik/tessik_limits.h"
+#include "corvane_tessik.h"
 
 namespace host {
 
@@ -25,6 +25,28 @@ constexpr char kNumberPrefix = TESSIK_NUMBER_PREFIX;
 
 // Terminal table: the widest a column is shown (longer cells end in "...").
 constexpr int kMaxShownWidth = 30;
+
+// Output: the buffer between a writer and its destination, and the most one WriteFile
+// call is given.
+constexpr size_t kOutputBufferBytes = 256 * 1024;
+constexpr size_t kFileWriteChunk = 1u << 20;
+
+// The workbook (--xlsx): deflate at zlib's fastest level, which already makes a sheet's
+// XML some nine times smaller; the default memory level; room beyond zlib's bound.
+constexpr int kDeflateLevel = 1;
+constexpr int kDeflateMemoryLevel = 8;
+constexpr size_t kDeflateSlack = 64;
+// A large range is written (and a workbook compressed) in blocks of about this many
+// cells, on up to this many threads; a batch of this many blocks a thread is held at once.
+constexpr unsigned kCellsPerBlock = 32768;
+constexpr size_t kMaxWorkerThreads = 8;
+constexpr size_t kBlocksPerThread = 2;
+// Column widths in characters of the default font: the title's width and a margin,
+// within these bounds. A sheet name holds at most 31 characters.
+constexpr double kMinColumnWidth = 8.43;
+constexpr double kMaxColumnWidth = 60;
+constexpr double kColumnMargin = 2;
+constexpr size_t kMaxSheetNameLength = 31;
 
 // The installed client: registry key (HKLM) with one subkey per version, values Path
 // (folder) and Name (program file); its files.
@@ -56,7 +78,7 @@ enum ExitCode {
     kExitCancelled = 1,       // the user chose no database
     kExitUsage = 2,           // bad or missing arguments
     kExitSetup = 3,           // a library, an export or the client installation is missing
-    kExitOutput = 4,          // the CSV/TSV file cannot be written
+    kExitOutput = 4,          // an output file (CSV, TSV, workbook) cannot be written
     kExitTooLarge = 10,       // import result 1
     kExitCannotOpen = 11,     // import result 2
     kExitNoView = 12,         // import result 3

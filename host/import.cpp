@@ -1,5 +1,7 @@
 // The calling order is the library's: MakeRangeFromView, then on 0 GetViewEntry, then
 // TermTessik whatever happened (a failed GetViewEntry leaves a partial table to free).
+// Once the cells are copied, the host may start writing them while TermTessik frees the
+// library's blocks (one a cell), still on this thread.
 #include <windows.h>
 
 #include "host/celltable.h"
@@ -99,7 +101,8 @@ unsigned RowLimit()
     return key.IsOpen() ? kMaxRowsWithSpreadsheetKey : kMaxRows;
 }
 
-int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet, std::wstring* error)
+int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet,
+               const std::function<void()>& taken, std::wstring* error)
 {
     TermGuard term(libraries.termTessik);
     DWORD columns = 0;
@@ -114,6 +117,7 @@ int ImportView(const ImportLibraries& libraries, const ImportRequest& request, S
         return Explain(result, true, request, error);
     if (!ReadCellTable(table, rows, columns, sheet, error))
         return kExitBadResult;
+    taken();
     return kExitOk;
 }
 

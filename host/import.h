@@ -3,6 +3,7 @@
 #ifndef HOST_IMPORT_H
 #define HOST_IMPORT_H
 
+#include <functional>
 #include <string>
 
 #include "host/libraries.h"
@@ -20,8 +21,12 @@ struct ImportRequest {
 bool MakeImportRequest(const std::wstring& server, const std::wstring& file, const std::wstring& view,
                        ImportRequest* request, std::wstring* error);
 
-// Returns the exit code; on kExitOk the sheet holds the range. error says what failed.
-int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet, std::wstring* error);
+// Returns the exit code; error says what failed. On kExitOk the sheet holds the range.
+// TermTessik has run on every path before it returns; taken runs first, as soon as the
+// sheet holds its copy of the cells, so that the caller can start writing it on other
+// threads while TermTessik frees the library's cells.
+int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet,
+               const std::function<void()>& taken, std::wstring* error);
 
 // The row limit MakeRangeFromView applies on this machine.
 unsigned RowLimit();

@@ -9,11 +9,9 @@
 
 #include <string>
 
-#include "tessik/tessik.h"
+#include "corvane_tessik.h"
 
 namespace host {
-
-typedef int(WINAPI* GetDBInfoFromDesktopProc)(char*, unsigned long, char*, unsigned long);
 
 // A loaded module, freed when the holder goes.
 class Module {

@@ -1,9 +1,9 @@
 // Path helpers on the wide API, so that names outside the ANSI code page still work.
 #include <windows.h>
 
-#include <algorithm>
 #include <vector>
 
+#include "host/output.h"
 #include "host/paths.h"
 
 namespace host {
@@ -76,28 +76,9 @@ bool CreateFolders(const std::wstring& folder)
 
 bool ReplaceFile(const std::wstring& path, const std::string& bytes)
 {
-    std::wstring temporary = path + L".new";
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        DWORD written = 0;
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
-        done += written;
-    }
-    ok = (CloseHandle(file) != 0) && ok;
-    if (ok)
-        ok = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    if (!ok) {
-        DWORD code = GetLastError();
-        DeleteFileW(temporary.c_str());
-        SetLastError(code);
-    }
-    return ok;
+    FileOutput file(path);
+    file.Write(bytes);
+    return file.Commit();
 }
 
 std::wstring SystemErrorText(unsigned long code)

@@ -26,6 +26,14 @@ public:
     // Little-endian, as the cell table is laid out.
     bool ReadWord(uint16_t* value) { return ReadLittleEndian(value); }
     bool ReadDword(uint32_t* value) { return ReadLittleEndian(value); }
+    // The DWORD at offset, wherever the cursor is; the cursor does not move.
+    bool ReadDwordAt(size_t offset, uint32_t* value) const
+    {
+        if (offset > size_ || sizeof(uint32_t) > size_ - offset)
+            return false;
+        *value = LittleEndianAt<uint32_t>(offset);
+        return true;
+    }
     // A NUL-terminated text of at most maxLength bytes before the NUL; the cursor
     // moves past the NUL.
     bool ReadText(size_t maxLength, const char** text, size_t* length)
@@ -42,14 +50,19 @@ public:
 
 private:
     template <typename T>
+    T LittleEndianAt(size_t offset) const
+    {
+        T result = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            result = static_cast<T>(result | (static_cast<T>(data_[offset + i]) << (8 * i)));
+        return result;
+    }
+    template <typename T>
     bool ReadLittleEndian(T* value)
     {
         if (sizeof(T) > Remaining())
             return false;
-        T result = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            result = static_cast<T>(result | (static_cast<T>(data_[position_ + i]) << (8 * i)));
-        *value = result;
+        *value = LittleEndianAt<T>(position_);
         position_ += sizeof(T);
         return true;
     }

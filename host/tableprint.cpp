@@ -1,76 +1,128 @@
-// Two passes over the cells: widths, then lines.
+// Two passes over the cells, each in blocks of rows on several threads: widths, then
+// lines. A line is put together in one buffer kept from row to row, so that its
+// trailing blanks can be dropped.
+#include <windows.h>
+
+#include <algorithm>
 #include <vector>
 
+#include "host/rowblocks.h"
 #include "host/tableprint.h"
 #include "host/text.h"
+#include "host/workers.h"
 
 namespace host {
 
 namespace {
 
 const char kCutMark[] = "...";
-constexpr int kCutMarkWidth = 3;
+constexpr size_t kCutMarkWidth = 3;
 const char kColumnGap[] = " | ";
 const char kRuleGap[] = "-+-";
 
-std::string Shown(const Sheet& sheet, unsigned row, unsigned column, int maxWidth)
+// What of a cell is shown: its first bytes, then the cut mark when it was cut.
+struct Shown {
+    size_t bytes;
+    bool cut;
+    size_t Width() const { return bytes + (cut ? kCutMarkWidth : 0); }
+};
+
+Shown ShownPart(std::string_view text, size_t maxWidth)
 {
-    std::string text = OneLine(sheet.Text(row, column));
-    if (DisplayWidth(text) <= maxWidth)
-        return text;
-    return CutToWidth(text, maxWidth - kCutMarkWidth) + kCutMark;
+    if (text.size() <= maxWidth)
+        return Shown{text.size(), false};
+    return Shown{CutLength(text, maxWidth - kCutMarkWidth), true};
 }
 
-void Pad(std::string* line, int count)
+// The shown part with control bytes as blanks, so that a cell stays on its line. (Every
+// control byte is one: in the code page a trail byte is never below 0x40 nor 0x7F.)
+void AppendShown(std::string_view text, Shown shown, std::string* line)
 {
-    if (count > 0)
-        line->append(static_cast<size_t>(count), ' ');
+    size_t start = line->size();
+    line->append(text.data(), shown.bytes);
+    for (size_t i = start; i < line->size(); ++i)
+        if (IsControlByte(static_cast<unsigned char>((*line)[i])))
+            (*line)[i] = ' ';
+    if (shown.cut)
+        line->append(kCutMark, kCutMarkWidth);
+}
+
+// The table in ANSI text, or in UTF-8 when utf8 is set.
+void WriteLines(const Sheet& sheet, int maxWidth, bool utf8, Output* out)
+{
+    const size_t widest = maxWidth < static_cast<int>(kCutMarkWidth) + 1 ? kCutMarkWidth + 1
+                                                                         : static_cast<size_t>(maxWidth);
+    const unsigned rows = sheet.Rows();
+    const unsigned columns = sheet.Columns();
+    // The widths: each block's widest, then the widest of all.
+    const RowBlocks blocks(rows, columns);
+    std::vector<std::vector<size_t>> blockWidths(blocks.Count(), std::vector<size_t>(columns, 0));
+    RunTasks(blocks.Count(), [&](size_t block) {
+        std::vector<size_t>& widths = blockWidths[block];
+        for (unsigned row = blocks.First(block); row < blocks.End(block); ++row)
+            for (unsigned column = 0; column < columns; ++column)
+                widths[column] = std::max(widths[column], ShownPart(sheet.View(row, column), widest).Width());
+    });
+    std::vector<size_t> widths(columns, 0);
+    for (const std::vector<size_t>& block : blockWidths)
+        for (unsigned column = 0; column < columns; ++column)
+            widths[column] = std::max(widths[column], block[column]);
+
+    auto lines = [&](unsigned first, unsigned end, Output* block) {
+        std::string line;
+        for (unsigned row = first; row < end; ++row) {
+            line.clear();
+            for (unsigned column = 0; column < columns; ++column) {
+                if (column > 0)
+                    line += kColumnGap;
+                std::string_view text = sheet.View(row, column);
+                Shown shown = ShownPart(text, widest);
+                size_t gap = widths[column] - shown.Width();
+                bool right = row > 0 && sheet.WrittenKind(row, column) == CellKind::Number;
+                if (right)
+                    line.append(gap, ' ');
+                AppendShown(text, shown, &line);
+                if (!right)
+                    line.append(gap, ' ');
+            }
+            line.erase(line.find_last_not_of(' ') + 1);
+            line += '\n';
+            block->Write(line);
+            if (row == 0 && rows > 1) {
+                for (unsigned column = 0; column < columns; ++column) {
+                    if (column > 0)
+                        block->Write(kRuleGap, sizeof kRuleGap - 1);
+                    block->Repeat('-', widths[column]);
+                }
+                block->Put('\n');
+            }
+        }
+        return true;
+    };
+    // A block ends with a line, so it holds whole characters.
+    auto toUtf8 = [](std::string* text) {
+        std::wstring wide;
+        std::string utf8;
+        if (!ToWide(text->data(), text->size(), CP_ACP, &wide) || !WideToUtf8(wide.data(), wide.size(), &utf8))
+            return text->empty();
+        text->swap(utf8);
+        return true;
+    };
+    WriteRowBlocks(rows, columns, lines, out, utf8 ? BlockFinisher(toUtf8) : nullptr);
 }
 
 }  // namespace
 
+void WriteTable(const Sheet& sheet, int maxWidth, Output* out) { WriteLines(sheet, maxWidth, true, out); }
+
 std::string FormatTable(const Sheet& sheet, int maxWidth)
 {
-    if (maxWidth < kCutMarkWidth + 1)
-        maxWidth = kCutMarkWidth + 1;
-    const unsigned rows = sheet.Rows();
-    const unsigned columns = sheet.Columns();
-    std::vector<int> widths(columns, 0);
-    for (unsigned row = 0; row < rows; ++row)
-        for (unsigned column = 0; column < columns; ++column) {
-            int width = DisplayWidth(Shown(sheet, row, column, maxWidth));
-            if (width > widths[column])
-                widths[column] = width;
-        }
-
-    std::string out;
-    for (unsigned row = 0; row < rows; ++row) {
-        std::string line;
-        for (unsigned column = 0; column < columns; ++column) {
-            if (column > 0)
-                line += kColumnGap;
-            std::string text = Shown(sheet, row, column, maxWidth);
-            int gap = widths[column] - DisplayWidth(text);
-            bool right = row > 0 && sheet.Kind(row, column) == CellKind::Number;
-            if (right)
-                Pad(&line, gap);
-            line += text;
-            if (!right)
-                Pad(&line, gap);
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
-        if (row == 0 && rows > 1) {
-            std::string rule;
-            for (unsigned column = 0; column < columns; ++column) {
-                if (column > 0)
-                    rule += kRuleGap;
-                rule.append(static_cast<size_t>(widths[column]), '-');
-            }
-            out += rule + "\n";
-        }
+    std::string text;
+    {
+        StringOutput out(&text);
+        WriteLines(sheet, maxWidth, false, &out);
     }
-    return out;
+    return text;
 }
 
 }  // namespace host

@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "host/output.h"
 #include "host/sheet.h"
 
 namespace host {
 
-// ANSI text, one line per row, "\n" line ends; maxWidth is the widest a column gets.
+// One line per row, "\n" line ends; maxWidth is the widest a column gets. WriteTable
+// gives UTF-8 (converted as the lines are made), FormatTable ANSI text.
+void WriteTable(const Sheet& sheet, int maxWidth, Output* out);
 std::string FormatTable(const Sheet& sheet, int maxWidth);
 
 }  // namespace host

@@ -1,50 +1,82 @@
 // Text conversions and terminal widths.
 #include <windows.h>
 
-#include <vector>
-
 #include "host/text.h"
 
 namespace host {
 
 namespace {
 
-std::wstring ToWide(const std::string& text, UINT codePage)
-{
-    if (text.empty())
-        return std::wstring();
-    int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
+struct LeadByteTable {
+    bool lead[256] = {};
+    LeadByteTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            lead[c] = IsDBCSLeadByte(static_cast<BYTE>(c)) != 0;
+    }
+};
 
 // Length in bytes of the character that starts at index i.
-size_t CharacterLength(const std::string& ansi, size_t i)
+size_t CharacterLength(std::string_view ansi, size_t i, const bool* lead)
 {
-    if (IsDBCSLeadByte(static_cast<BYTE>(ansi[i])) && i + 1 < ansi.size())
+    if (lead[static_cast<unsigned char>(ansi[i])] && i + 1 < ansi.size())
         return 2;
     return 1;
 }
 
 }  // namespace
 
-std::wstring AnsiToWide(const std::string& ansi) { return ToWide(ansi, CP_ACP); }
-std::wstring Utf8ToWide(const std::string& utf8) { return ToWide(utf8, CP_UTF8); }
+const bool* AnsiLeadBytes()
+{
+    static const LeadByteTable table;
+    return table.lead;
+}
+
+bool ToWide(const char* text, size_t size, unsigned codePage, std::wstring* wide)
+{
+    wide->clear();
+    if (size == 0)
+        return true;
+    // A UTF-16 form never has more units than the text has bytes.
+    if (wide->capacity() < size)
+        wide->reserve(size);
+    wide->resize(size);
+    int length = MultiByteToWideChar(codePage, 0, text, static_cast<int>(size), &(*wide)[0], static_cast<int>(size));
+    wide->resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return length > 0;
+}
+
+bool WideToUtf8(const wchar_t* wide, size_t size, std::string* utf8)
+{
+    utf8->clear();
+    if (size == 0)
+        return true;
+    // At most three bytes for each UTF-16 unit (a surrogate pair gives four for two).
+    utf8->resize(3 * size);
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), &(*utf8)[0],
+                                     static_cast<int>(utf8->size()), nullptr, nullptr);
+    utf8->resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return length > 0;
+}
+
+std::wstring AnsiToWide(const std::string& ansi)
+{
+    std::wstring wide;
+    ToWide(ansi.data(), ansi.size(), CP_ACP, &wide);
+    return wide;
+}
+
+std::wstring Utf8ToWide(const std::string& utf8)
+{
+    std::wstring wide;
+    ToWide(utf8.data(), utf8.size(), CP_UTF8, &wide);
+    return wide;
+}
 
 std::string WideToUtf8(const std::wstring& wide)
 {
-    if (wide.empty())
-        return std::string();
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                     nullptr, nullptr);
-    if (length <= 0)
-        return std::string();
-    std::string utf8(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length, nullptr,
-                        nullptr);
+    std::string utf8;
+    WideToUtf8(wide.data(), wide.size(), &utf8);
     return utf8;
 }
 
@@ -66,42 +98,17 @@ bool WideToAnsi(const std::wstring& wide, std::string* ansi)
     return !lossy;
 }
 
-int DisplayWidth(const std::string& ansi)
+size_t CutLength(std::string_view ansi, size_t width)
 {
-    int width = 0;
-    for (size_t i = 0; i < ansi.size();) {
-        size_t step = CharacterLength(ansi, i);
-        width += static_cast<int>(step);
-        i += step;
-    }
-    return width;
-}
-
-std::string CutToWidth(const std::string& ansi, int width)
-{
+    const bool* lead = AnsiLeadBytes();
     size_t end = 0;
-    int used = 0;
     while (end < ansi.size()) {
-        size_t step = CharacterLength(ansi, end);
-        if (used + static_cast<int>(step) > width)
+        size_t step = CharacterLength(ansi, end, lead);
+        if (end + step > width)
             break;
-        used += static_cast<int>(step);
         end += step;
     }
-    return ansi.substr(0, end);
-}
-
-std::string OneLine(const std::string& ansi)
-{
-    std::string line = ansi;
-    for (size_t i = 0; i < line.size();) {
-        size_t step = CharacterLength(line, i);
-        unsigned char c = static_cast<unsigned char>(line[i]);
-        if (step == 1 && (c < 0x20 || c == 0x7F))
-            line[i] = ' ';
-        i += step;
-    }
-    return line;
+    return end;
 }
 
 }  // namespace host

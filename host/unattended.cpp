@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "corvane/resources/resource.h"
 #include "host/console.h"
 #include "host/hostlimits.h"
 #include "host/unattended.h"
@@ -126,7 +125,7 @@ void CALLBACK Answer(HWND window, UINT, UINT_PTR, DWORD)
         AnswerMessageBox(window, text);
         return;
     }
-    if (HWND tree = GetDlgItem(window, IDC_BROWSE_TREE)) {
+    if (HWND tree = FindWindowExA(window, nullptr, WC_TREEVIEWA, nullptr)) {
         AnswerBrowse(window, tree);
         return;
     }

@@ -91,8 +91,9 @@ static bool MakeValueCell(ByteReader value, CellBuffer* buffer)
         MakeTextCell(data, length, out);
         return true;
     case TAMBY_TYPE_TEXT_LIST: {
-        WORD listSize = TBXListSize(data, 1);
-        if (listSize > length)
+        // Asked at the value's data type (second argument 1), the size counts it too.
+        WORD listSize = TBXListSize(value.Begin(), 1);
+        if (listSize > TESSIK_VALUE_TYPE_SIZE + length)
             return false;
         out[0] = TESSIK_LABEL_PREFIX;
         return JoinTextList(data, length, out + 1, static_cast<DWORD>(listSize) + 1);
@@ -108,71 +109,59 @@ static bool IsEmptyValue(const ByteReader& value)
     return value.Remaining() <= TESSIK_VALUE_TYPE_SIZE;
 }
 
-// Keeps a copy of a top-level entry's table and its NUL, followed in the same block by
-// the offset of each of its values.
+// Keeps a copy of a top-level entry's table and a NUL after it.
 static bool SaveTopLevelValues(const SummaryTable& table)
 {
     ViewImportState& s = importState;
     FreeAndClear(&s.savedValues);
-    s.savedOffsets = nullptr;
+    s.savedSize = 0;
     DWORD total = table.whole.Remaining();
-    DWORD offsetsAt = (total + 1 + sizeof(DWORD) - 1) & ~static_cast<DWORD>(sizeof(DWORD) - 1);
-    BYTE* copy = static_cast<BYTE*>(AllocateBlock(offsetsAt + static_cast<DWORD>(table.count) * sizeof(DWORD)));
+    BYTE* copy = static_cast<BYTE*>(AllocateBlock(total + 1));
     if (!copy)
         return false;
     memcpy(copy, table.whole.Begin(), total);
-    DWORD* offset = reinterpret_cast<DWORD*>(copy + offsetsAt);
-    ByteReader lengths = table.lengths;
-    DWORD at = table.values.Begin() - table.whole.Begin();
-    WORD length;
-    for (WORD k = 0; lengths.ReadWord(&length); ++k) {
-        offset[k] = at;
-        at += length;
-    }
     s.savedValues = copy;
-    s.savedOffsets = offset;
+    s.savedSize = total;
     return true;
 }
 
-// The cell for an empty value k of an indented entry: the latest top-level entry's
-// value k, or the default cell. The values are read from that entry's own table while
-// the read buffer holding it is locked (inBuffer): the same bytes as the saved copy,
-// and the client checks a text list in its own locked block far faster than one in
-// Tessik's memory.
-static const char* InheritTopLevelValue(WORD k, const BYTE* inBuffer, CellBuffer* buffer)
+// The saved top-level table, for an indented entry to inherit from; an empty table
+// when there is none.
+static SummaryTable SavedTopLevelValues()
 {
     const ViewImportState& s = importState;
-    if (!s.savedValues)
-        return defaultCell;
-    const BYTE* values = inBuffer ? inBuffer : s.savedValues;
-    WORD count;
-    memcpy(&count, values + sizeof(WORD), sizeof count);
-    if (k >= count)
-        return defaultCell;
-    WORD length;
-    memcpy(&length, values + TESSIK_SUMMARY_HEADER_SIZE + k * sizeof(WORD), sizeof length);
-    ByteReader value(values + s.savedOffsets[k], length);
-    if (IsEmptyValue(value) || !MakeValueCell(value, buffer))
+    SummaryTable saved{};
+    ByteReader copy(s.savedValues, s.savedSize);
+    if (!s.savedValues || !ParseSummaryTable(&copy, &saved))
+        return SummaryTable{};
+    return saved;
+}
+
+// The cell for an empty value of an indented entry: the saved top-level entry's value
+// of the same index (null when it has none), or the default cell.
+static const char* InheritTopLevelValue(const ByteReader* saved, CellBuffer* buffer)
+{
+    if (!saved || IsEmptyValue(*saved) || !MakeValueCell(*saved, buffer))
         return defaultCell;
     return buffer->text;
 }
 
-bool ConvertEntryValues(ByteReader* entries, bool topLevel, const BYTE** topLevelInBuffer, CellBuffer* buffer)
+bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer)
 {
     SummaryTable table;
     if (!ParseSummaryTable(entries, &table))
         return false;
-    if (topLevel) {
-        *topLevelInBuffer = nullptr;
-        if (!SaveTopLevelValues(table))
-            return false;
-        *topLevelInBuffer = table.whole.Begin();
-    }
+    if (topLevel && !SaveTopLevelValues(table))
+        return false;
     const ViewImportState& s = importState;
     DWORD made = 0;
     SummaryValues values(table);
+    // An indented entry walks the saved table's values beside its own.
+    SummaryValues inherited(topLevel ? SummaryTable{} : SavedTopLevelValues());
     ByteReader value;
     for (WORD k = 0; made < s.columnCount && values.Next(&value); ++k) {
+        ByteReader savedValue;
+        bool saved = inherited.Next(&savedValue);
         if (k < s.summaryColumnCount && s.columnFlags[k] == TESSIK_COLUMN_PASSED_OVER)
             continue;
         const char* cell;
@@ -181,7 +170,7 @@ bool ConvertEntryValues(ByteReader* entries, bool topLevel, const BYTE** topLeve
                 return false;
             cell = buffer->text;
         } else {
-            cell = topLevel ? defaultCell : InheritTopLevelValue(k, *topLevelInBuffer, buffer);
+            cell = topLevel ? defaultCell : InheritTopLevelValue(saved ? &savedValue : nullptr, buffer);
         }
         if (!StoreCell(cell))
             return false;

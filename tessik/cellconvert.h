@@ -25,8 +25,7 @@ char* CopyCell(const char* text, DWORD length);
 
 // The cells of one entry's summary value table, stored with StoreCell. Takes the
 // table from entries; false on a table that does not fit or a value that cannot be
-// converted. *topLevelInBuffer is the latest top-level entry's table while it lies in
-// the read buffer that entries walks, else null: the caller clears it for each buffer.
-bool ConvertEntryValues(ByteReader* entries, bool topLevel, const BYTE** topLevelInBuffer, CellBuffer* buffer);
+// converted. A top-level entry's table is saved for the indented entries after it.
+bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer);
 
 #endif

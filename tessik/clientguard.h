@@ -7,15 +7,6 @@
 
 #include "client/tambyapi.h"
 
-// The bytes of the client memory block that a locked pointer points into. The
-// client's blocks are movable global-memory blocks, so the platform tells their size;
-// 0 when the pointer is not the start of one.
-inline DWORD LockedBlockSize(const void* pointer)
-{
-    HGLOBAL global = pointer ? GlobalHandle(pointer) : nullptr;
-    return global ? static_cast<DWORD>(GlobalSize(global)) : 0;
-}
-
 class ClientSession {
 public:
     ClientSession() : started_(false) {}

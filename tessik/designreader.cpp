@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "client/bytereader.h"
+#include "client/readableextent.h"
 #include "cellconvert.h"
 #include "clientguard.h"
 #include "columnclass.h"
@@ -50,7 +51,7 @@ char* FormulaText(const BYTE* formula)
     if (TBXFormulaText(formula, 0, text.Receive(), &length) != TAMBY_OK)
         return nullptr;
     const void* bytes = text.Lock();
-    if (length && (!bytes || length > LockedBlockSize(bytes)))
+    if (length && (!bytes || length > ReadableExtent(bytes)))
         return nullptr;
     char* copy = static_cast<char*>(AllocateBlock(static_cast<DWORD>(length) + 1));
     if (copy && length)
@@ -152,9 +153,11 @@ int ReadViewDesign(DBHANDLE db, NOTEID view)
                         &length) != TAMBY_OK ||
         type != TAMBY_TYPE_VIEW_FORMAT)
         return TESSIK_FAILED;
+    // The client gives the value's place and length but not its memory's size: the
+    // value must lie in readable memory.
     MemoryLock lock(block.memory);
-    DWORD blockSize = LockedBlockSize(lock.Get());
-    if (!lock.Get() || block.offset > blockSize || length > blockSize - block.offset)
+    DWORD readable = ReadableExtent(lock.Get());
+    if (!lock.Get() || block.offset > readable || length > readable - block.offset)
         return TESSIK_FAILED;
     ByteReader value(static_cast<const BYTE*>(lock.Get()) + block.offset, length);
     Record header;

@@ -4,6 +4,7 @@
 
 #include "cellconvert.h"
 #include "cellstore.h"
+#include "client/readableextent.h"
 #include "clientguard.h"
 #include "globalblock.h"
 #include "importstate.h"
@@ -22,18 +23,18 @@ bool StoreTitleRow()
     return true;
 }
 
-// The cells of the returned entries of one read buffer.
+// The cells of the returned entries of one read buffer. The client reports how many
+// entries it holds, not its size: the entries are read within its readable memory.
 bool ConvertEntries(ClientMemory* buffer, DWORD returned, CellBuffer* cells)
 {
     const void* bytes = buffer->Lock();
     if (!bytes)
         return false;
-    ByteReader entries(bytes, LockedBlockSize(bytes));
-    const BYTE* topLevelInBuffer = nullptr;  // lives no longer than this lock
+    ByteReader entries(bytes, ReadableExtent(bytes));
     for (DWORD i = 0; i < returned; ++i) {
         WORD level;
         if (!entries.Skip(TESSIK_ENTRY_OFFSET_INDENT) || !entries.ReadWord(&level) ||
-            !ConvertEntryValues(&entries, level == 0, &topLevelInBuffer, cells))
+            !ConvertEntryValues(&entries, level == 0, cells))
             return false;
     }
     return true;

@@ -1,4 +1,4 @@
-// Tessik's three exports and its entry point, which does nothing.
+// Tessik's three exports and its entry point.
 #include <windows.h>
 
 #include "entryreader.h"
@@ -6,8 +6,12 @@
 #include "rangeanalysis.h"
 #include "tessik.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
 {
+    // Unloaded by FreeLibrary: the tables a host never gave back through TermTessik go
+    // with the library. At process exit (reserved set) they go with the process.
+    if (reason == DLL_PROCESS_DETACH && !reserved)
+        ReleaseImport();
     return TRUE;
 }
 
@@ -19,14 +23,16 @@ extern "C" int WINAPI MakeRangeFromView(const char* server, const char* file, co
 
 extern "C" int WINAPI GetViewEntry(ViewCellTable** table)
 {
-    return BuildCellTable(table);
+    int result = BuildCellTable(table);
+    if (result == TESSIK_OK)
+        importState.cellTableHandedOut = 1;
+    return result;
 }
 
 extern "C" int WINAPI TermTessik(void)
 {
-    // A host that gives up after MakeRangeFromView leaves its working buffers here.
-    ReleaseWorkingBuffers();
-    importState.analysed = 0;
-    ReleaseCellTable();
+    // Also the working buffers of an import given up after MakeRangeFromView, and the
+    // tables of earlier imports that the host kept past the next MakeRangeFromView.
+    ReleaseImport();
     return 0;
 }

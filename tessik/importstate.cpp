@@ -7,6 +7,52 @@
 
 ViewImportState importState;
 
+namespace {
+
+// Freed row by row, in the order the cells were made, which the heap frees fastest.
+void FreeTable(BYTE* table, DWORD slotCount, DWORD rows)
+{
+    if (!table)
+        return;
+    char** slots = reinterpret_cast<char**>(table + TESSIK_TABLE_HEADER_SIZE);
+    DWORD columns = rows ? slotCount / rows : 0;
+    for (DWORD y = 0; y < rows; ++y) {
+        for (DWORD x = 0; x < columns; ++x)
+            FreeBlock(slots[x * rows + y]);
+    }
+    FreeBlock(table);
+}
+
+// The state no longer names a current table.
+void ForgetCellTable()
+{
+    ViewImportState& s = importState;
+    s.cellTable = nullptr;
+    s.cellSlots = 0;
+    s.cellRows = 0;
+    s.cellTableHandedOut = 0;
+}
+
+// Doubles the room of the list of earlier tables; false when it cannot.
+bool GrowEarlierTables()
+{
+    ViewImportState& s = importState;
+    DWORD room = s.earlierTableRoom ? s.earlierTableRoom * 2 : TESSIK_EARLIER_TABLES_FIRST;
+    if (room < s.earlierTableRoom || room > MAXDWORD / sizeof(EarlierTable))
+        return false;
+    auto* grown = static_cast<EarlierTable*>(AllocateBlock(room * sizeof(EarlierTable)));
+    if (!grown)
+        return false;
+    for (DWORD i = 0; i < s.earlierTableCount; ++i)
+        grown[i] = s.earlierTables[i];
+    FreeBlock(s.earlierTables);
+    s.earlierTables = grown;
+    s.earlierTableRoom = room;
+    return true;
+}
+
+}  // namespace
+
 void ResetImportState()
 {
     ViewImportState& s = importState;
@@ -20,11 +66,9 @@ void ResetImportState()
     s.titles = nullptr;
     s.columnFlags = nullptr;
     s.savedValues = nullptr;
-    s.savedOffsets = nullptr;
+    s.savedSize = 0;
     s.storedCells = 0;
-    s.cellTable = nullptr;
-    s.cellSlots = 0;
-    s.cellRows = 0;
+    ForgetCellTable();
     s.logHeaderWritten = 0;
     s.analysed = 0;
 }
@@ -39,24 +83,44 @@ void ReleaseWorkingBuffers()
     FreeAndClear(&s.titles);
     FreeAndClear(&s.columnFlags);
     FreeAndClear(&s.savedValues);
-    s.savedOffsets = nullptr;  // lies in the savedValues block
+    s.savedSize = 0;
     s.logHeaderWritten = 0;
 }
 
 void ReleaseCellTable()
 {
     ViewImportState& s = importState;
+    FreeTable(s.cellTable, s.cellSlots, s.cellRows);
+    ForgetCellTable();
+}
+
+bool SetAsideCellTable()
+{
+    ViewImportState& s = importState;
     if (!s.cellTable)
-        return;
-    // Freed row by row, in the order the cells were made, which the heap frees fastest.
-    char** slots = reinterpret_cast<char**>(s.cellTable + TESSIK_TABLE_HEADER_SIZE);
-    DWORD rows = s.cellRows;
-    DWORD columns = rows ? s.cellSlots / rows : 0;
-    for (DWORD y = 0; y < rows; ++y) {
-        for (DWORD x = 0; x < columns; ++x)
-            FreeBlock(slots[x * rows + y]);
+        return true;
+    if (!s.cellTableHandedOut) {
+        ReleaseCellTable();
+        return true;
     }
-    FreeAndClear(&s.cellTable);
-    s.cellSlots = 0;
-    s.cellRows = 0;
+    if (s.earlierTableCount == s.earlierTableRoom && !GrowEarlierTables())
+        return false;
+    s.earlierTables[s.earlierTableCount++] = {s.cellTable, s.cellSlots, s.cellRows};
+    ForgetCellTable();
+    return true;
+}
+
+void ReleaseImport()
+{
+    ViewImportState& s = importState;
+    ReleaseWorkingBuffers();
+    s.analysed = 0;
+    ReleaseCellTable();
+    for (DWORD i = 0; i < s.earlierTableCount; ++i) {
+        const EarlierTable& earlier = s.earlierTables[i];
+        FreeTable(earlier.table, earlier.slots, earlier.rows);
+    }
+    s.earlierTableCount = 0;
+    s.earlierTableRoom = 0;
+    FreeAndClear(&s.earlierTables);
 }

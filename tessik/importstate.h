@@ -7,6 +7,13 @@
 
 #include "tessik_limits.h"
 
+// A table handed to the host by an earlier import, kept until TermTessik.
+struct EarlierTable {
+    BYTE* table;
+    DWORD slots;
+    DWORD rows;
+};
+
 struct ViewImportState {
     char databasePath[TESSIK_NAME_SIZE];    // in the client's character set
     char hostViewName[TESSIK_NAME_SIZE];    // as the host gave it
@@ -17,12 +24,16 @@ struct ViewImportState {
     DWORD rowCount;                         // entries + 1 title row
     char** titles;                          // designColumnCount entries, null but for output columns
     DWORD* columnFlags;                     // summaryColumnCount used: output or passed over
-    BYTE* savedValues;                      // copy of the latest top-level summary value table
-    DWORD* savedOffsets;                    // offset of each saved value, for lookup by index; in the same block
+    BYTE* savedValues;                      // copy of the latest top-level summary value table, and a NUL
+    DWORD savedSize;                        // bytes of that table
     DWORD storedCells;
     BYTE* cellTable;                        // the ViewCellTable being built or handed out
     DWORD cellSlots;                        // its slot count, kept here: the host may write the header
     DWORD cellRows;                         // its rows: slots are column-major, cells were made row by row
+    DWORD cellTableHandedOut;               // 1 once GetViewEntry handed it to the host
+    EarlierTable* earlierTables;            // not touched by ResetImportState
+    DWORD earlierTableCount;
+    DWORD earlierTableRoom;
     DWORD logHeaderWritten;
     char logPath[TESSIK_LOG_PATH_SIZE];
     DWORD analysed;                         // 1 from a successful MakeRangeFromView until GetViewEntry
@@ -36,5 +47,11 @@ void ResetImportState();
 void ReleaseWorkingBuffers();
 // Frees every cell of the table, then the table.
 void ReleaseCellTable();
+// Before a new import: a table the host was handed stays valid and untouched among the
+// earlier tables; one it never got is freed. False, with the table left where it is,
+// when the list of earlier tables cannot grow.
+bool SetAsideCellTable();
+// TermTessik and unloading: the working buffers, the table and every earlier table.
+void ReleaseImport();
 
 #endif

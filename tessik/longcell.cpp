@@ -7,23 +7,20 @@
 #include "tessik_limits.h"
 #include "textwalk.h"
 
-// The host's work directory (HKCU value "JA", a text) or else the current directory.
-static bool FindLogDirectory(char* directory)
+// The host's work directory: HKCU value "JA", a text that fits the path buffer.
+static bool ReadWorkDirectory(char* directory)
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, TESSIK_WORK_DIR_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        memset(directory, 0, TESSIK_LOG_PATH_SIZE);
-        DWORD type = 0;
-        DWORD size = TESSIK_LOG_PATH_SIZE;
-        LONG status = RegQueryValueExA(key, TESSIK_WORK_DIR_VALUE, nullptr, &type,
-                                       reinterpret_cast<BYTE*>(directory), &size);
-        RegCloseKey(key);
-        if (status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) &&
-            BoundedLength(directory, TESSIK_LOG_PATH_SIZE) < TESSIK_LOG_PATH_SIZE)
-            return true;
-    }
-    DWORD length = GetCurrentDirectoryA(TESSIK_LOG_PATH_SIZE, directory);
-    return length > 0 && length < TESSIK_LOG_PATH_SIZE;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, TESSIK_WORK_DIR_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    memset(directory, 0, TESSIK_LOG_PATH_SIZE);
+    DWORD type = 0;
+    DWORD size = TESSIK_LOG_PATH_SIZE;
+    LONG status = RegQueryValueExA(key, TESSIK_WORK_DIR_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(directory),
+                                   &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) &&
+           BoundedLength(directory, TESSIK_LOG_PATH_SIZE) < TESSIK_LOG_PATH_SIZE;
 }
 
 // The directory, a backslash unless it ends with one, and the file name; false when
@@ -40,6 +37,17 @@ static bool BuildLogPath(const char* directory, char* path)
         path[length++] = '\\';
     memcpy(path + length, TESSIK_LOG_FILE_NAME, nameLength + 1);
     return true;
+}
+
+// The log file in the work directory; in the current directory when the work
+// directory cannot be read or leaves no room for the file name.
+static bool FindLogPath(char* path)
+{
+    char directory[TESSIK_LOG_PATH_SIZE];
+    if (ReadWorkDirectory(directory) && BuildLogPath(directory, path))
+        return true;
+    DWORD length = GetCurrentDirectoryA(TESSIK_LOG_PATH_SIZE, directory);
+    return length > 0 && length < TESSIK_LOG_PATH_SIZE && BuildLogPath(directory, path);
 }
 
 // Column 1 to 26: A to Z; above: two letters (27 = AA, 256 = IV).
@@ -76,8 +84,7 @@ static void WriteHeaderLine(HANDLE file)
 void LogLongCell(const char* text, DWORD length, DWORD row, DWORD column)
 {
     ViewImportState& s = importState;
-    char directory[TESSIK_LOG_PATH_SIZE];
-    if (!FindLogDirectory(directory) || !BuildLogPath(directory, s.logPath))
+    if (!FindLogPath(s.logPath))
         return;
     HANDLE file = CreateFileA(s.logPath, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -100,6 +100,10 @@ int AnalyseView(const char* server, const char* file, const char* view)
     if (!TranslateName(view, s.lookupViewName))
         return TESSIK_FAILED;
     RemoveTrailingBlanks(s.lookupViewName);
+    // The translation leaves out a half character at the end, and the shorter name
+    // could be another view's.
+    if (EndsInHalfCharacter(view))
+        return TESSIK_NO_VIEW;
     NOTEID id;
     if (!FindView(db.Get(), s.lookupViewName, &id))
         return TESSIK_NO_VIEW;
@@ -126,9 +130,12 @@ DWORD RowLimit()
 
 int MakeRange(const char* server, const char* file, const char* view, DWORD* columns, DWORD* rows)
 {
-    // A host that skipped TermTessik: what the earlier import holds is released, not lost.
+    // A host that skipped TermTessik may still read the table it was handed: that one
+    // stays valid until TermTessik, the rest of the earlier import is released.
     ReleaseWorkingBuffers();
-    ReleaseCellTable();
+    importState.analysed = 0;
+    if (!SetAsideCellTable())
+        return TESSIK_FAILED;
     ResetImportState();
     if (!columns || !rows)
         return TESSIK_FAILED;

@@ -1,27 +1,20 @@
-// Tessik's fixed sizes, limits, layout offsets, registry keys and texts: every number
-// that means something is named here once.
+// Tessik's fixed sizes, limits, layout offsets and texts: every number that means
+// something is named once, here or, when hosts need it too, in the public header.
 #ifndef TESSIK_LIMITS_H
 #define TESSIK_LIMITS_H
 
-/* ---- ViewCellTable layout (little-endian, 32-bit pointers) -------------------- */
-#define TESSIK_TABLE_HEADER_SIZE   20  /* WORD at offset 0; the slot array starts here */
-#define TESSIK_TABLE_OFFSET_HEADER 0   /* WORD: TESSIK_TABLE_HEADER_SIZE */
-#define TESSIK_TABLE_OFFSET_ZERO   2   /* WORD: 0 */
-#define TESSIK_TABLE_OFFSET_SLOTS  4   /* DWORD: rows x columns */
-#define TESSIK_TABLE_SLOT_SIZE     4   /* one cell text pointer per slot */
+/* The table layout, the result codes, the cell texts' limit and prefixes, the range
+ * limits and the host's registry keys are the hosts' as much as Tessik's. */
+#include "corvane_tessik.h"
 
 /* ---- limits -------------------------------------------------------------------- */
-#define TESSIK_NAME_SIZE           257   /* database path and view name fields: 256 + NUL */
-#define TESSIK_NAME_MAX            (TESSIK_NAME_SIZE - 1)
-#define TESSIK_MAX_COLUMNS         256
-#define TESSIK_MAX_ROWS_LIMITED    8192  /* title row included, when the host key exists */
-#define TESSIK_MAX_ROWS            65536 /* title row included, otherwise */
-#define TESSIK_CELL_MAX            512   /* bytes of a cell text before its NUL */
+#define TESSIK_NAME_SIZE           (TESSIK_NAME_MAX + 1)  /* database path and view name fields */
 #define TESSIK_LOG_PATH_SIZE       513   /* log directory and log file path buffers */
+/* Room for the tables of earlier imports that a host keeps past the next import: the
+ * list starts this large and doubles when it is full. */
+#define TESSIK_EARLIER_TABLES_FIRST 8
 
 /* ---- cell texts ------------------------------------------------------------------ */
-#define TESSIK_LABEL_PREFIX        '\''
-#define TESSIK_NUMBER_PREFIX       '='
 #define TESSIK_DEFAULT_CELL_SIZE   2     /* "'" and NUL */
 #define TESSIK_NUMBER_CELL_SIZE    18
 #define TESSIK_NUMBER_FORMAT       "%g"
@@ -51,11 +44,6 @@
 #define TESSIK_ENTRY_OFFSET_TABLE  6
 /* Summary value table: WORD total length, WORD N, N WORD lengths, the values. */
 #define TESSIK_SUMMARY_HEADER_SIZE 4
-
-/* ---- host registry keys ------------------------------------------------------------ */
-#define TESSIK_ROW_LIMIT_KEY       "SOFTWARE\\Pivra\\Ploxa\\97.0"           /* HKLM */
-#define TESSIK_WORK_DIR_KEY        "SOFTWARE\\Pivra\\Ploxa\\97.0\\Paths\\Work" /* HKCU */
-#define TESSIK_WORK_DIR_VALUE      "JA"
 
 /* ---- log file and warning ------------------------------------------------------------ */
 #define TESSIK_LOG_FILE_NAME       "Corvane.txt"

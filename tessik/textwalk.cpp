@@ -36,6 +36,18 @@ bool EndsWithBackslash(const char* text)
     return any && at - last == 1 && text[last] == '\\';
 }
 
+bool EndsInHalfCharacter(const char* text)
+{
+    DWORD length = lstrlenA(text);
+    DWORD at = 0;
+    while (at < length) {
+        if (at + 1 == length && IsDBCSLeadByte(static_cast<BYTE>(text[at])))
+            return true;
+        at += CharacterSize(text, at, length);
+    }
+    return false;
+}
+
 DWORD BoundedLength(const char* text, DWORD limit)
 {
     DWORD length = 0;

@@ -13,6 +13,9 @@ DWORD KeepWholeCharacters(const char* text, DWORD length, DWORD limit);
 // (a trail byte 0x5C of a double-byte character is not one).
 bool EndsWithBackslash(const char* text);
 
+// True when the NUL-terminated text ends in a lead byte whose trail byte is missing.
+bool EndsInHalfCharacter(const char* text);
+
 // Bytes of a NUL-terminated text within at most limit bytes; limit when there is no
 // NUL among them.
 DWORD BoundedLength(const char* text, DWORD limit);

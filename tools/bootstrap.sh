@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian 12 machine, and only what is
 # missing: a second run with everything present returns within a second.
-#   tools/bootstrap.sh            build and test tools
-#   tools/bootstrap.sh --screen   also Xvfb, ImageMagick and Japanese fonts (screenshots)
+#   tools/bootstrap.sh                  build and test tools
+#   tools/bootstrap.sh --screen         also Xvfb, ImageMagick and Japanese fonts (screenshots)
+#   tools/bootstrap.sh --spreadsheets   also LibreOffice Calc (headless) and Gnumeric, which
+#                                       the read-back test of sheethost's workbooks uses
+#                                       (large: some 70 packages, half a minute here)
 set -euo pipefail
 
 want_screen=0
-[ "${1:-}" = "--screen" ] && want_screen=1
+want_spreadsheets=0
+for option in "$@"; do
+  case "$option" in
+    --screen) want_screen=1 ;;
+    --spreadsheets) want_spreadsheets=1 ;;
+    *) echo "bootstrap: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-packages=(wine wine32:i386 g++-mingw-w64-i686 googletest nlohmann-json3-dev cmake make locales)
+# libz-mingw-w64-dev: zlib for the cross compiler (sheethost's workbooks).
+packages=(wine wine32:i386 g++-mingw-w64-i686 googletest nlohmann-json3-dev libz-mingw-w64-dev cmake make locales)
 if [ "$want_screen" -eq 1 ]; then
   packages+=(xvfb imagemagick fonts-ipafont-gothic fonts-wine x11-apps)
+fi
+if [ "$want_spreadsheets" -eq 1 ]; then
+  packages+=(libreoffice-calc-nogui gnumeric python3)
 fi
 
 missing=()

@@ -45,7 +45,8 @@ note "GetDBInfoFromDesktop (Corvane.dll) shows the workspace in its browse dialo
 mkdir -p "$work"
 rm -f "$work/Corvane.txt"
 status=0
-(cd "$work" && run "$bin/sheethost.exe" browse --view "$view" --csv "$(windows_path "$work/demo.csv")" \
+(cd "$work" && run "$bin/sheethost.exe" browse --view "$view" --xlsx "$(windows_path "$work/demo.xlsx")" \
+   --csv "$(windows_path "$work/demo.csv")" \
    --unattended 2>&1) || status=$?
 if [ "$status" -ne 0 ]; then
   echo "demo: sheethost browse ended with exit code $status" >&2
@@ -63,7 +64,8 @@ if [ -f "$work/Corvane.txt" ]; then
 else
   note "no long cell was logged (expected one in $work/Corvane.txt)"
 fi
-note "" "The range as CSV (UTF-8): ${work#$root/}/demo.csv"
+note "" "The range as a workbook, for a spreadsheet: ${work#$root/}/demo.xlsx" \
+     "The range as CSV (UTF-8, text that a spreadsheet retypes): ${work#$root/}/demo.csv"
 
 heading "Try it yourself"
 note "TAMBY_WINEPREFIX=$TAMBY_WINEPREFIX \\" \

@@ -1,13 +1,19 @@
-// Reads every entry of a 65 535-entry, 16-column view (mask 0x2081, default batches)
-// and prints entries per second, and the ratio of the time an entry costs late in
-// the index to what it costs early: about 1 when each read continues from its
-// position, far above 1 if reads rescanned from the start.
+// Reads every entry of one 65 535-entry, 16-column view (mask 0x2081) with
+// EntriesPerRead 1, 3 and 100 and with the default batches, and prints entries per
+// second for each and the ratio of the slowest to the fastest: low when a read costs
+// what it returns, in the hundreds when every read paid for a fixed window of the
+// file. Beside each walk: what its client blocks cost on their own (every read hands
+// out one, whatever the index does), the bytes it read from the file, and the ratio of
+// the time an entry costs late in the index to what it costs early (about 1 when each
+// read continues from its position, far above 1 if reads rescanned from the start).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "support/clock.h"
+#include "support/scratch.h"
 #include "tambyapi.h"
 #include "tambywriter.h"
 
@@ -15,13 +21,8 @@ namespace {
 
 constexpr DWORD kEntries = 65535;
 constexpr int kColumns = 16;
-
-double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / frequency.QuadPart;
-}
+constexpr int kRuns = 5;  // best of, per setting
+constexpr double kTargetRatio = 5;
 
 tambywriter::View BenchView()
 {
@@ -42,111 +43,168 @@ tambywriter::View BenchView()
     return view;
 }
 
-struct Batch {
-    DWORD entries;
-    double seconds;
+DWORD FileBytesRead()
+{
+    TAMBY_DIAGNOSTICS diagnostics = {};
+    diagnostics.size = sizeof diagnostics;
+    return TambyDiagnostics(&diagnostics) == TAMBY_OK ? diagnostics.fileBytes : 0;
+}
+
+struct Walk {
+    DWORD entries = 0;
+    DWORD reads = 0;
+    double seconds = 0;
+    double lateToEarly = 0;  // cost per entry of the last fifth of the entries / the first fifth
+    DWORD fileBytes = 0;
+    ULONGLONG blockBytes = 0;  // bytes of all the blocks handed out
+    double blockSeconds = 0;   // BlockCycles of the walk
 };
 
-}  // namespace
-
-int main()
+// Reads the whole view through an open index. The clock is read only where a fifth of
+// the entries is passed, so that small reads do not pay for it.
+bool ReadAll(INDEXHANDLE index, Walk* walk)
 {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string dir = std::string(temp) + "tamby-bench-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-    std::string file = dir + "\\bench.tdb";
-    std::string ini = dir + "\\tamby.ini";
-
-    tambywriter::Database database;
-    database.views.push_back(BenchView());
-    tambywriter::Error error;
-    LARGE_INTEGER t0, t1;
-    QueryPerformanceCounter(&t0);
-    if (!tambywriter::WriteDatabase(file, database, &error)) {
-        fprintf(stderr, "cannot write the fixture: %s %s\n", error.path.c_str(), error.message.c_str());
-        return 1;
+    const DWORD fifth = kEntries / 5;
+    TAMBY_POSITION position = {};
+    WORD signal = TAMBY_SIGNAL_MORE;
+    TambyDiagReset();
+    double start = support::Seconds(), earlyEnd = 0, lateStart = 0;
+    while (signal & TAMBY_SIGNAL_MORE) {
+        if (!lateStart && walk->entries >= kEntries - fifth)
+            lateStart = support::Seconds();
+        MEMHANDLE buffer = 0;
+        DWORD returned = 0;
+        if (TBXIndexReadEntries(index, &position, TAMBY_NAVIGATE_NEXT, 1, TAMBY_NAVIGATE_NEXT, TAMBY_RETURN_ALL,
+                                0x2081, &buffer, &returned, &signal) != TAMBY_OK)
+            return false;
+        if (buffer) {
+            // Touches every entry's summary length, as a reader walking the buffer would.
+            const BYTE* bytes = static_cast<const BYTE*>(OSLockObject(buffer));
+            size_t at = 0;
+            for (DWORD i = 0; bytes && i < returned; ++i)
+                at += 6 + static_cast<WORD>(bytes[at + 6] | (bytes[at + 7] << 8));
+            OSUnlockObject(buffer);
+            OSMemFree(buffer);
+            walk->blockBytes += at;
+        }
+        ++walk->reads;
+        walk->entries += returned;
+        if (!earlyEnd && walk->entries >= fifth)
+            earlyEnd = support::Seconds();
     }
-    QueryPerformanceCounter(&t1);
-    printf("fixture: %lu entries x %d columns written in %.2f s\n", kEntries, kColumns, Seconds(t0, t1));
+    double end = support::Seconds();
+    walk->seconds = end - start;
+    walk->fileBytes = FileBytesRead();
+    if (earlyEnd && lateStart && earlyEnd > start)
+        walk->lateToEarly = (end - lateStart) / (earlyEnd - start);
+    return walk->entries == kEntries;
+}
 
-    HANDLE settings = CreateFileA(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    std::string text = "[Tamby]\r\nDirectory=" + dir + "\r\n";
-    DWORD written = 0;
-    WriteFile(settings, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(settings);
-    SetEnvironmentVariableA("TAMBY_INI", ini.c_str());
+// What the blocks of a walk cost on their own: as many blocks of the walk's mean size
+// allocated, locked, unlocked and freed. Every read must hand out one, so this part of
+// a read's cost belongs to the memory blocks, not to the index.
+double BlockCycles(DWORD reads, ULONGLONG bytesPerRead)
+{
+    double start = support::Seconds();
+    for (DWORD i = 0; i < reads; ++i) {
+        MEMHANDLE block = 0;
+        if (OSMemAlloc(0, static_cast<DWORD>(bytesPerRead), &block) != TAMBY_OK)
+            break;
+        OSLockObject(block);
+        OSUnlockObject(block);
+        OSMemFree(block);
+    }
+    return support::Seconds() - start;
+}
 
-    int status = 1;
+// One walk with the settings: the run time is started for it, so that it reads them.
+bool TimedWalk(const std::string& ini, const std::string& settings, Walk* walk)
+{
+    if (!support::WriteBytes(ini, settings) || TambyInit() != TAMBY_OK)
+        return false;
     DBHANDLE db = 0;
     NOTEID view = 0;
     INDEXHANDLE index = 0;
-    std::vector<Batch> batches;
-    DWORD total = 0;
-    if (TambyInit() != TAMBY_OK)
-        return 1;
-    QueryPerformanceCounter(&t0);
-    if (TBXDbOpen("bench.tdb", &db) == TAMBY_OK && TBXFindDesign(db, "V", TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
-        TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK) {
-        QueryPerformanceCounter(&t1);
-        printf("open database, find the view, open its index: %.2f ms\n", Seconds(t0, t1) * 1000);
-        TAMBY_POSITION position = {};
-        WORD signal = TAMBY_SIGNAL_MORE;
-        unsigned long long checksum = 0;
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
-        while (signal & TAMBY_SIGNAL_MORE) {
-            MEMHANDLE buffer = 0;
-            DWORD returned = 0;
-            QueryPerformanceCounter(&t0);
-            if (TBXIndexReadEntries(index, &position, TAMBY_NAVIGATE_NEXT, 1, TAMBY_NAVIGATE_NEXT, TAMBY_RETURN_ALL,
-                                    0x2081, &buffer, &returned, &signal) != TAMBY_OK)
-                break;
-            if (buffer) {
-                const BYTE* bytes = static_cast<const BYTE*>(OSLockObject(buffer));
-                size_t at = 0;
-                for (DWORD i = 0; bytes && i < returned; ++i) {
-                    WORD length = static_cast<WORD>(bytes[at + 6] | (bytes[at + 7] << 8));
-                    checksum += length;
-                    at += 6 + length;
-                }
-                OSUnlockObject(buffer);
-                OSMemFree(buffer);
-            }
-            QueryPerformanceCounter(&t1);
-            batches.push_back({returned, Seconds(t0, t1)});
-            total += returned;
-        }
-        LARGE_INTEGER end;
-        QueryPerformanceCounter(&end);
-        double seconds = Seconds(start, end);
-        if (total == kEntries) {
-            status = 0;
-            printf("read %lu entries in %zu reads, %.3f s (%llu summary bytes)\n", total, batches.size(), seconds,
-                   checksum);
-            printf("entries per second: %.0f\n", total / seconds);
-            // Per-entry cost of the first and the last fifth of the reads.
-            size_t fifth = batches.size() / 5 ? batches.size() / 5 : 1;
-            double early = 0, late = 0;
-            DWORD earlyEntries = 0, lateEntries = 0;
-            for (size_t i = 0; i < fifth; ++i) {
-                early += batches[i].seconds;
-                earlyEntries += batches[i].entries;
-                late += batches[batches.size() - 1 - i].seconds;
-                lateEntries += batches[batches.size() - 1 - i].entries;
-            }
-            printf("late/early cost per entry: %.2f\n", (late / lateEntries) / (early / earlyEntries));
-        } else {
-            fprintf(stderr, "read %lu entries, expected %lu\n", total, kEntries);
-        }
-    }
+    bool ok = TBXDbOpen("bench.tdb", &db) == TAMBY_OK &&
+              TBXFindDesign(db, "V", TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
+              TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK && ReadAll(index, walk);
+    if (ok)
+        walk->blockSeconds = BlockCycles(walk->reads, walk->blockBytes / walk->reads);
     if (index)
         TBXIndexClose(index);
     if (db)
         TBXDbClose(db);
     TambyTerm();
-    DeleteFileA(file.c_str());
-    DeleteFileA(ini.c_str());
-    RemoveDirectoryA(dir.c_str());
-    return status;
+    return ok;
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string dir = support::ScratchDir("bench-tambylib");
+    const std::string file = dir + "\\bench.tdb";
+    const std::string ini = dir + "\\tamby.ini";
+    SetEnvironmentVariableA("TAMBY_INI", ini.c_str());
+
+    tambywriter::Database database;
+    database.views.push_back(BenchView());
+    tambywriter::Error error;
+    double t0 = support::Seconds();
+    if (!tambywriter::WriteDatabase(file, database, &error)) {
+        fprintf(stderr, "cannot write the fixture: %s %s\n", error.path.c_str(), error.message.c_str());
+        support::RemoveTree(dir);
+        return 1;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+    GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &attributes);
+    printf("fixture: %lu entries x %d columns, %lu bytes, written in %.2f s; best of %d rounds\n", kEntries,
+           kColumns, attributes.nFileSizeLow, support::Seconds() - t0, kRuns);
+
+    struct Setting {
+        const char* name;
+        const char* line;
+    } settings[] = {
+        {"EntriesPerRead=1", "EntriesPerRead=1\r\n"},
+        {"EntriesPerRead=3", "EntriesPerRead=3\r\n"},
+        {"EntriesPerRead=100", "EntriesPerRead=100\r\n"},
+        {"default", ""},
+    };
+    constexpr size_t kSettings = sizeof settings / sizeof settings[0];
+    // Rounds over all settings rather than runs of one, so that a busy spell of the
+    // machine slows every setting alike.
+    Walk best[kSettings];
+    double blocks[kSettings] = {};
+    for (int run = 0; run < kRuns; ++run) {
+        for (size_t i = 0; i < kSettings; ++i) {
+            Walk walk;
+            if (!TimedWalk(ini, "[Tamby]\r\nDirectory=" + dir + "\r\n" + settings[i].line, &walk)) {
+                fprintf(stderr, "%s: read %lu entries, expected %lu\n", settings[i].name, walk.entries, kEntries);
+                support::RemoveTree(dir);
+                return 1;
+            }
+            if (run == 0 || walk.seconds < best[i].seconds)
+                best[i] = walk;
+            if (run == 0 || walk.blockSeconds < blocks[i])
+                blocks[i] = walk.blockSeconds;
+        }
+    }
+    printf("%-20s %8s %10s %14s %10s %14s %10s\n", "setting", "reads", "seconds", "entries/s", "blocks s",
+           "file bytes", "late/early");
+    double slowest = 0, fastest = 0, slowestNet = 0, fastestNet = 0;
+    for (size_t i = 0; i < kSettings; ++i) {
+        const Walk& walk = best[i];
+        printf("%-20s %8lu %10.3f %14.0f %10.3f %14lu %10.2f\n", settings[i].name, walk.reads, walk.seconds,
+               walk.entries / walk.seconds, blocks[i], walk.fileBytes, walk.lateToEarly);
+        double net = std::max(walk.seconds - blocks[i], 1e-9);
+        slowest = std::max(slowest, walk.seconds);
+        fastest = i == 0 ? walk.seconds : std::min(fastest, walk.seconds);
+        slowestNet = std::max(slowestNet, net);
+        fastestNet = i == 0 ? net : std::min(fastestNet, net);
+    }
+    printf("ratio of the slowest to the fastest (cost per entry): %.2f (target: under %.0f)\n", slowest / fastest,
+           kTargetRatio);
+    printf("  the same without the client blocks' own cost: %.2f\n", slowestNet / fastestNet);
+    support::RemoveTree(dir);
+    return 0;
 }

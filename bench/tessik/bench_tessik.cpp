@@ -14,120 +14,22 @@
 #include <vector>
 
 #include "client/tambyapi.h"
+#include "common/mixedview.h"
+#include "common/timedimport.h"
 #include "support/client.h"
+#include "support/clock.h"
 #include "support/scratch.h"
 #include "tambywriter.h"
 #include "tessik.h"
 
 namespace {
 
-const DWORD kEntries = 65535;
-const int kMixedColumns = 16;
+using bench::kMixedColumns;
+using bench::CommittedMegabytes;
+using bench::Import;
+using bench::ImportTimes;
+const DWORD kEntries = bench::kMixedEntries;
 const int kWideColumns = 256;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
-
-// Numbers, texts (ASCII and Japanese), times and text lists, a fifth of them indented
-// entries with empty values that inherit.
-void MixedEntry(DWORD index, tambywriter::Entry* entry)
-{
-    using tambywriter::Value;
-    entry->level = index % 5 == 4 ? 1 : 0;
-    entry->values.clear();
-    for (int c = 0; c < kMixedColumns; ++c) {
-        if (entry->level && c % 2) {
-            entry->values.push_back(Value::Null());
-            continue;
-        }
-        switch (c % 4) {
-        case 0:
-            entry->values.push_back(Value::Number(index * 1.25 + c));
-            break;
-        case 1:
-            entry->values.push_back(Value::Text(c % 8 == 1 ? "売上明細 " + std::to_string(index) : "item " + std::to_string(index)));
-            break;
-        case 2:
-            entry->values.push_back(Value::Time(TAMBY_TIME{20260101 + index % 28, (index % 8640000)}));
-            break;
-        default:
-            entry->values.push_back(Value::TextList({"東京", "大阪", std::to_string(index)}));
-            break;
-        }
-    }
-}
-
-bool WriteView(const std::string& path, int columns, DWORD entries,
-               std::function<void(DWORD, tambywriter::Entry*)> generate)
-{
-    tambywriter::View view;
-    view.name = "bench";
-    for (int c = 0; c < columns; ++c) {
-        tambywriter::Column column;
-        column.title = "column " + std::to_string(c + 1);
-        view.columns.push_back(column);
-    }
-    view.generatedCount = entries;
-    view.generate = generate;
-    tambywriter::Database database;
-    database.title = "bench";
-    database.views.push_back(view);
-    tambywriter::Error error;
-    if (!tambywriter::WriteDatabase(path, database, &error)) {
-        printf("cannot write %s: %s %s\n", path.c_str(), error.path.c_str(), error.message.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Private memory committed in the process right now.
-double CommittedMegabytes()
-{
-    SIZE_T committed = 0;
-    MEMORY_BASIC_INFORMATION region;
-    for (const BYTE* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
-         at = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
-            committed += region.RegionSize;
-        if (static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize < at)
-            break;
-    }
-    return committed / (1024.0 * 1024.0);
-}
-
-struct ImportTimes {
-    double make = 0;
-    double get = 0;
-    double term = 0;
-    double heldMegabytes = 0;  // committed while the table is held
-    double Total() const { return make + get + term; }
-};
-
-// The three exports; the import's result, its times and the range.
-int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows)
-{
-    double start = Now();
-    int result = MakeRangeFromView("", file, "bench", columns, rows);
-    times->make = Now() - start;
-    if (result == TESSIK_OK) {
-        ViewCellTable* table = nullptr;
-        start = Now();
-        result = GetViewEntry(&table);
-        times->get = Now() - start;
-        times->heldMegabytes = CommittedMegabytes();
-    }
-    start = Now();
-    TermTessik();
-    times->term = Now() - start;
-    return result;
-}
 
 // What a read loop does with each value beside walking its bytes.
 enum class ReadWork {
@@ -152,7 +54,7 @@ void RequiredCalls(const BYTE* value, WORD length, char* out)
         WORD written;
         TBXTimeToText(nullptr, nullptr, &time, out, TAMBY_TIME_TEXT_SIZE, &written);
     } else if (type == TAMBY_TYPE_TEXT_LIST) {
-        TBXListSize(data, 1);
+        TBXListSize(value, 1);
         WORD count;
         memcpy(&count, data, 2);
         for (WORD i = 0; i < count; ++i) {
@@ -176,7 +78,7 @@ long ReadAll(const char* file, ReadWork work, DWORD* checksum)
     INDEXHANDLE index = 0;
     static char out[0x10000];
     std::vector<void*> blocks;
-    if (TBXDbOpen(file, &db) == TAMBY_OK && TBXFindDesign(db, "bench", TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
+    if (TBXDbOpen(file, &db) == TAMBY_OK && TBXFindDesign(db, bench::kViewName, TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
         TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK) {
         TAMBY_POSITION position = {};
         entries = 0;
@@ -241,6 +143,47 @@ long ReadAll(const char* file, ReadWork work, DWORD* checksum)
     return entries;
 }
 
+// Nanoseconds per list-size or list-item call on a text list of three texts at list.
+double ListCallNanoseconds(const BYTE* list)
+{
+    const int kRounds = 200000;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        double start = support::Seconds();
+        for (int i = 0; i < kRounds; ++i) {
+            char* text;
+            WORD length;
+            TBXListSize(list, 1);
+            TBXListItem(list, 1, static_cast<WORD>(i % 3), &text, &length);
+        }
+        double seconds = (support::Seconds() - start) / (2.0 * kRounds);
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best * 1e9;
+}
+
+// The same text list read in a locked block of the client and in the caller's own
+// memory (where an indented entry's inherited value lies): the client reads both alike.
+void CompareListPlaces()
+{
+    static const BYTE value[] = {0x01, 0x05, 3, 0, 4, 0, 4, 0, 1, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
+    if (TambyInit() != TAMBY_OK)
+        return;
+    MEMHANDLE memory = 0;
+    BYTE* locked = nullptr;
+    if (OSMemAlloc(0, sizeof value, &memory) == TAMBY_OK && (locked = static_cast<BYTE*>(OSLockObject(memory)))) {
+        memcpy(locked, value, sizeof value);
+        std::vector<BYTE> own(value, value + sizeof value);
+        double inBlock = ListCallNanoseconds(locked);
+        double inCaller = ListCallNanoseconds(own.data());
+        printf("text list calls: %.0f ns in a locked block, %.0f ns in the caller's memory\n", inBlock, inCaller);
+        OSUnlockObject(memory);
+    }
+    if (memory)
+        OSMemFree(memory);
+    TambyTerm();
+}
+
 }  // namespace
 
 int main()
@@ -252,7 +195,7 @@ int main()
     }
     support::UseClientSettings(client);
 
-    if (!WriteView(client.dataDir + "\\mixed.tdb", kMixedColumns, kEntries, MixedEntry))
+    if (!bench::WriteView(client.dataDir + "\\mixed.tdb", kMixedColumns, kEntries, bench::MixedEntry))
         return 1;
     // Best of a few runs of each: the machine is shared, and a slow run says nothing.
     const int kRuns = 3;
@@ -270,14 +213,14 @@ int main()
         if (run == 0 || times.Total() < import.Total())
             import = times;
         checksum = 0;
-        double start = Now();
+        double start = support::Seconds();
         read = ReadAll("mixed.tdb", ReadWork::kWalk, &checksum);
-        double seconds = Now() - start;
+        double seconds = support::Seconds() - start;
         readSeconds = run == 0 ? seconds : std::min(readSeconds, seconds);
         DWORD unused = 0;
-        start = Now();
+        start = support::Seconds();
         ReadAll("mixed.tdb", ReadWork::kFloor, &unused);
-        seconds = Now() - start;
+        seconds = support::Seconds() - start;
         floorSeconds = run == 0 ? seconds : std::min(floorSeconds, seconds);
     }
     double importSeconds = import.Total();
@@ -289,8 +232,12 @@ int main()
     if (readSeconds > 0)
         printf("  ratio import / bare read: %.2f (target: under 3; the floor alone: %.2f)\n",
                importSeconds / readSeconds, floorSeconds / readSeconds);
+    if (floorSeconds > 0)
+        printf("  ratio import / floor: %.2f (target: at most 1.15)\n", importSeconds / floorSeconds);
 
-    if (!WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD index, tambywriter::Entry* entry) {
+    CompareListPlaces();
+
+    if (!bench::WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD index, tambywriter::Entry* entry) {
             if (entry->values.empty())
                 entry->values.assign(kWideColumns, tambywriter::Value::Number(1));
         }))

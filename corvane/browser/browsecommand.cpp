@@ -30,7 +30,7 @@ void Accept(HWND dialog)
         return;
     }
     listview* browse = browseState.current;
-    if (browse && browse->listviewPutServer(node->GetServer()) && browse->listviewPutFile(node->GetFile())) {
+    if (browse && browse->listviewPutChoice(node->GetServer(), node->GetFile())) {
         EndDialog(dialog, 1);
         browse->listviewSetHighlight(node->GetTitle());
         return;

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "browser/browsestate.h"
+#include "browser/desktoppage.h"
 #include "browser/listview.h"
 #include "client/desktop.h"
 #include "client/workspace_layout.h"

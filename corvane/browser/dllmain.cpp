@@ -3,13 +3,14 @@
 
 #include "browser/browsestate.h"
 #include "browser/ldlist.h"
+#include "foundation/instance.h"
 #include "foundation/services.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
-        ldlistRecordInstance(instance);
+        servicesRecordInstance(instance);
         ldlistInitialize();
         servicesServicesResInitialize(nullptr);
         break;

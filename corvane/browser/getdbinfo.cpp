@@ -14,11 +14,33 @@ unsigned long EffectiveLength(unsigned long length)
     return length > HOST_BUFFER_MAX ? HOST_BUFFER_OVERSIZE : length;
 }
 
+// Set while a call runs. The dialog's state is process-wide (its current browse object
+// above all), so a call that comes in during the modal loop (from a timer or a message
+// handler of the host) must not start a second browse.
+LONG browseRunning;
+
+class BrowseClaim {
+public:
+    BrowseClaim() : held(InterlockedCompareExchange(&browseRunning, 1, 0) == 0) {}
+    ~BrowseClaim()
+    {
+        if (held)
+            InterlockedExchange(&browseRunning, 0);
+    }
+    BrowseClaim(const BrowseClaim&) = delete;
+    BrowseClaim& operator=(const BrowseClaim&) = delete;
+
+    const bool held;
+};
+
 }  // namespace
 
 extern "C" int WINAPI GetDBInfoFromDesktop(char* server, unsigned long serverLength, char* file,
                                            unsigned long fileLength)
 {
+    BrowseClaim claim;
+    if (!claim.held)
+        return 0;
     listview* browse = new listview;
     if (!browse)
         return 0;

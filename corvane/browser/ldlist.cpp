@@ -1,8 +1,9 @@
-// The module instance and the OLE reference count, both process-wide.
+// The OLE reference count, process-wide, and the exported module instance.
 #include <windows.h>
 #include <ole2.h>
 
 #include "browser/ldlist.h"
+#include "foundation/instance.h"
 
 namespace {
 
@@ -14,15 +15,9 @@ const WORD kOleMinorAtLeast = 639;
 // holds one reference of its own, so the count starts at 2.
 const int kReferencesWhenAlreadyInitialised = 2;
 
-HINSTANCE moduleInstance;
 int oleReferences;
 
 }  // namespace
-
-void ldlistRecordInstance(void* instance)
-{
-    moduleInstance = static_cast<HINSTANCE>(instance);
-}
 
 int ldlistReferences()
 {
@@ -36,7 +31,7 @@ void ldlistSetReferences(int count)
 
 void* ldlistGetInstance()
 {
-    return moduleInstance;
+    return servicesGetInstance();
 }
 
 int ldlistInitialize()

@@ -13,7 +13,6 @@ CORVANE_API int ldlistTerminate();
 CORVANE_API void* ldlistGetInstance();
 
 // For the library's entry point only.
-void ldlistRecordInstance(void* instance);
 int ldlistReferences();
 void ldlistSetReferences(int count);
 

@@ -130,9 +130,19 @@ int listview::listviewSetFileBuffer(char* buffer, unsigned long length)
     return 1;
 }
 
+int listview::ServerWritable() const
+{
+    return Validate() && serverBuffer && serverLength > 0;
+}
+
+int listview::FileWritable(const char* text) const
+{
+    return Validate() && fileBuffer && fileLength > 0 && text;
+}
+
 int listview::listviewPutServer(const char* text)
 {
-    if (!Validate() || !serverBuffer || serverLength == 0)
+    if (!ServerWritable())
         return 0;
     // A local database has no server: the host's buffer keeps what it held. The buffer
     // stays recorded, so a database chosen later in the same dialog still gets its
@@ -144,10 +154,19 @@ int listview::listviewPutServer(const char* text)
 
 int listview::listviewPutFile(const char* text)
 {
-    if (!Validate() || !fileBuffer || fileLength == 0 || !text)
+    if (!FileWritable(text))
         return 0;
     CopyCutWhole(fileBuffer, fileLength, text);
     return 1;
+}
+
+int listview::listviewPutChoice(const char* server, const char* file)
+{
+    // The server and the file handed back belong to one database: a choice refused for
+    // its file must not leave its server in the host's buffer.
+    if (!ServerWritable() || !FileWritable(file))
+        return 0;
+    return listviewPutServer(server) && listviewPutFile(file);
 }
 
 int listview::listviewGetDesktop(desktop** out)

@@ -34,6 +34,8 @@ public:
     // writes nothing and succeeds; a null file fails.
     int listviewPutServer(const char* text);
     int listviewPutFile(const char* text);
+    // Both copies, or none: refused (nothing written) when either would be.
+    int listviewPutChoice(const char* server, const char* file);
     int listviewGetDesktop(desktop** out);
     int listviewGetRes(res** out);
     // Runs the modal browse dialog; refused while one of this object is running.
@@ -56,6 +58,10 @@ protected:
     CRITICAL_SECTION lock;  // created and deleted with the object, never taken
 
 private:
+    // Whether the Put operations would write.
+    int ServerWritable() const;
+    int FileWritable(const char* text) const;
+
     listview(const listview&) = delete;
     listview& operator=(const listview&) = delete;
 };

@@ -1,5 +1,6 @@
 // desktop: its two-phase lifecycle, the page slots, and loading and binding the
-// client library.
+// client library. The page records themselves are made and released by the
+// workspace reader (desktopread.cpp).
 #include "client/desktop.h"
 
 #include "client/boundedtext.h"
@@ -38,14 +39,6 @@ int desktop::desktopInitialize(res* owner)
     return IsReady();
 }
 
-void desktop::DestroyPages()
-{
-    for (desktoppage*& page : pages) {
-        delete page;  // the databases list first, then the page node
-        page = nullptr;
-    }
-}
-
 int desktop::desktopTerminate()
 {
     terminatedFlag = 1;
@@ -76,12 +69,6 @@ desktoppage* desktop::desktopGetPage(int index)
     if (index < 0 || index >= DESKTOP_MAX_PAGES)
         return nullptr;
     return pages[index];
-}
-
-nodelist* desktop::desktopGetPageDatabases(int index)
-{
-    desktoppage* page = desktopGetPage(index);
-    return page ? &page->databases : nullptr;
 }
 
 // directory (trailing backslash removed) + fragment becomes the current directory,

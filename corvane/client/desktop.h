@@ -6,14 +6,15 @@
 
 #include <windows.h>
 
-#include "browser/desktoppage.h"
-#include "browser/nodelist.h"
 #include "client/tambyapi.h"
 #include "client/workspace_layout.h"
 #include "foundation/base.h"
 
 class res;
 class ByteReader;
+// The browser's node objects, which the workspace reader builds (desktopread.cpp).
+struct desktoppage;
+class nodelist;
 
 class desktop : public base {
 public:

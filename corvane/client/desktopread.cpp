@@ -1,10 +1,15 @@
 // desktopRead: the client's workspace file, read through the client library into
-// page records and database nodes; desktopGetPage and desktopGetPageDatabases are
-// in desktop.cpp.
+// page records and database nodes, and the release of those records.
+//
+// The one place where the client layer reaches up into the browser: the reader
+// builds the browser's node objects (desktoppage, pagenode, databasenode, nodelist),
+// which the desktop object owns and the dialog shows. Nothing else in client/ or
+// foundation/ includes a browser header.
 #include <cstring>
 #include <new>
 
 #include "browser/databasenode.h"
+#include "browser/desktoppage.h"
 #include "client/boundedtext.h"
 #include "client/bytereader.h"
 #include "client/bytewriter.h"
@@ -63,6 +68,20 @@ int desktop::FindWorkspaceFile(char* file)
         return 0;
     }
     return 1;
+}
+
+void desktop::DestroyPages()
+{
+    for (desktoppage*& page : pages) {
+        delete page;  // the databases list first, then the page node
+        page = nullptr;
+    }
+}
+
+nodelist* desktop::desktopGetPageDatabases(int index)
+{
+    desktoppage* page = desktopGetPage(index);
+    return page ? &page->databases : nullptr;
 }
 
 int desktop::desktopRead()

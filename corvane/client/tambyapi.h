@@ -9,6 +9,10 @@
  *  - A STATUS is 16-bit, 0 = success; TAMBY_ERR_FILE_NOT_FOUND (259) is the one status
  *    that callers tell apart.
  *  - Handles are 32-bit, 0 = none.
+ *  - Memory comes as a handle: OSLockObject gives a pointer to the block's bytes,
+ *    OSUnlockObject and OSMemFree release it. Nothing else about the library's memory
+ *    is promised: callers learn sizes only from the calls that report them (and from
+ *    what the platform says of the memory a pointer lies in).
  *  - The client's character set is UTF-8. Texts that come from the library (settings,
  *    the data directory, stored texts) are UTF-8; OSTranslate mode 0 turns ANSI (the
  *    system code page) into UTF-8, mode 1 UTF-8 into ANSI.
@@ -52,6 +56,7 @@ typedef DWORD INDEXHANDLE;
 #define TAMBY_ERR_NOT_SUPPORTED     0x020D
 #define TAMBY_ERR_FILE_IO           0x020E
 #define TAMBY_ERR_INJECTED          0x020F /* default status of an injected fault */
+#define TAMBY_ERR_DAMAGED           0x0210 /* a block's guard bytes were overwritten */
 
 /* ---- limits -------------------------------------------------------------------- */
 /* Output buffers of OSPathNetConstruct and of each part of OSPathNetParse hold
@@ -105,6 +110,7 @@ typedef DWORD INDEXHANDLE;
 #define TAMBY_ORD_OSPathNetParse        3012
 #define TAMBY_ORD_TambyDiagnostics      3100
 #define TAMBY_ORD_TambyDiagReset        3101
+#define TAMBY_ORD_TambyBlockSize        3102
 
 /* ---- fixed codes ------------------------------------------------------------- */
 #define TAMBY_TRANSLATE_TO_CLIENT   0     /* ANSI -> UTF-8 */
@@ -147,6 +153,7 @@ typedef DWORD INDEXHANDLE;
 #define TAMBY_RETURN_ALL         0xFFFFFFFFUL
 
 /* Summary value data types (the WORD before each value's data). */
+#define TAMBY_VALUE_TYPE_SIZE    2
 #define TAMBY_TYPE_NUMBER        0x0300 /* 8-byte IEEE double, little-endian */
 #define TAMBY_TYPE_TIME          0x0400 /* TAMBY_TIME */
 #define TAMBY_TYPE_TEXT          0x0500 /* UTF-8 bytes, not terminated */
@@ -178,18 +185,26 @@ typedef struct {
     DWORD     offset;
 } TAMBY_BLOCK;
 
-/* What is open or held right now (TambyDiagnostics). */
+/* What is open or held right now, and what was counted since load or TambyDiagReset
+ * (TambyDiagnostics). The last six count the calls refused as misuse, by kind. */
 typedef struct {
-    DWORD size;          /* sizeof(TAMBY_DIAGNOSTICS), set by the caller */
-    DWORD initCount;     /* TambyInit minus TambyTerm */
+    DWORD size;            /* sizeof(TAMBY_DIAGNOSTICS), set by the caller */
+    DWORD initCount;       /* TambyInit minus TambyTerm */
     DWORD databases;
     DWORD notes;
     DWORD indexes;
-    DWORD memoryBlocks;  /* blocks handed out and not freed (note values excluded) */
-    DWORD locks;         /* sum of the lock counts of all blocks */
-    DWORD calls;         /* exported calls counted since load or TambyDiagReset */
-    DWORD allocations;   /* allocations counted since load or TambyDiagReset */
-    DWORD faults;        /* faults injected since load or TambyDiagReset */
+    DWORD memoryBlocks;    /* blocks handed out and not freed (note values excluded) */
+    DWORD locks;           /* sum of the lock counts of all blocks */
+    DWORD calls;           /* exported calls */
+    DWORD allocations;
+    DWORD faults;          /* injected faults that fired */
+    DWORD fileBytes;       /* bytes read from database files */
+    DWORD badHandles;      /* an unknown or stale handle, of any kind */
+    DWORD doubleFrees;     /* OSMemFree of a block already freed */
+    DWORD unlockedUnlocks; /* OSUnlockObject of a block that is not locked */
+    DWORD lockedReleases;  /* free or realloc of a locked block, close of a note whose value is locked */
+    DWORD damaged;         /* a block's guard bytes, or freed memory, found written */
+    DWORD outsideRunTime;  /* a call before TambyInit or after TambyTerm */
 } TAMBY_DIAGNOSTICS;
 #pragma pack(pop)
 
@@ -213,10 +228,13 @@ STATUS WINAPI TBXDbGetSpecialNoteID(DBHANDLE db, WORD index, NOTEID* id);
 /* A new block of exactly length bytes: bytes start .. start + length of the object. */
 STATUS WINAPI TBXDbReadObject(DBHANDLE db, NOTEID id, DWORD start, DWORD length, MEMHANDLE* memory);
 
+/* A new zero-filled block of size bytes. */
 STATUS WINAPI OSMemAlloc(WORD type, DWORD size, MEMHANDLE* memory);
-/* Keeps the handle; the block must not be locked. */
+/* Keeps the handle; the block must not be locked. Bytes beyond the old size are zero. */
 STATUS WINAPI OSMemRealloc(MEMHANDLE memory, DWORD size);
+/* The block must not be locked. */
 STATUS WINAPI OSMemFree(MEMHANDLE memory);
+/* Locks nest; the pointer stays the same while the block is locked. */
 void*  WINAPI OSLockObject(MEMHANDLE memory);
 BOOL   WINAPI OSUnlockObject(MEMHANDLE memory);
 
@@ -269,17 +287,24 @@ STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position,
 /* intl and format must be null. "YYYY/MM/DD HH:MM:SS", or "YYYY/MM/DD" for a date. */
 STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TIME* time,
                             char* out, WORD size, WORD* length);
-/* list points at the text-list data (after its data type WORD); prefix is ignored.
- * The size in bytes of the whole list. */
+/* A text list lies in a block the caller holds locked or in the caller's own memory.
+ * prefix 0: list points at the text-list data; non-zero: list points at the value's
+ * data type WORD (TAMBY_TYPE_TEXT_LIST) before that data.
+ * The size in bytes of the whole list, with the data type WORD when prefix says so;
+ * 0 for a list that does not fit where it lies. */
 WORD   WINAPI TBXListSize(const void* list, WORD prefix);
-/* prefix 0; item index of the list: pointer to its UTF-8 bytes and their length. */
+/* Item index of the list: pointer to its UTF-8 bytes and their length. */
 STATUS WINAPI TBXListItem(const void* list, WORD prefix, WORD index, char** text, WORD* length);
 
-/* Tests: what is open or held, and a reset of the call, allocation and fault
- * counters. Fault injection is set in tamby.ini [Tamby] FailCall=N, FailAlloc=N,
- * FailStatus=S, read at every TambyInit that starts the run time. */
+/* Tests: what is open or held and what was refused, and a reset of the counters.
+ * Fault injection is set in tamby.ini [Tamby] FailCall=N, FailAlloc=N, FailStatus=S,
+ * read at every TambyInit that starts the run time. The layout of the library's
+ * memory is chosen by the environment variable TAMBY_LAYOUT (1 or 2) when the first
+ * block is placed. */
 STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out);
 void   WINAPI TambyDiagReset(void);
+/* The size of a block, for tests that check what the library hands out in it. */
+STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size);
 
 /* ---- run-time binding (Corvane) ------------------------------------------------ */
 typedef STATUS (WINAPI* TambyInitProc)(void);

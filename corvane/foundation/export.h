@@ -1,9 +1,14 @@
-// Import/export decoration of Corvane's exported classes and functions.
+// Import/export decoration of Corvane's exported classes and functions. Corvane's own
+// code is compiled with CORVANE_BUILD and exports them; a program that links that
+// code into itself instead of loading Corvane.dll (the in-process tests) defines
+// CORVANE_LINKED_IN and calls them directly; every other program imports them.
 #ifndef CORVANE_EXPORT_H
 #define CORVANE_EXPORT_H
 
-#ifdef CORVANE_BUILD
+#if defined(CORVANE_BUILD)
 #define CORVANE_API __declspec(dllexport)
+#elif defined(CORVANE_LINKED_IN)
+#define CORVANE_API
 #else
 #define CORVANE_API __declspec(dllimport)
 #endif

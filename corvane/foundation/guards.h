@@ -22,7 +22,11 @@ private:
 class IteratorScope {
 public:
     explicit IteratorScope(set* walked) : open(walked ? walk.iteratorInitialize(walked) : 0) {}
-    ~IteratorScope() { walk.iteratorTerminate(); }
+    ~IteratorScope()
+    {
+        if (open)
+            walk.iteratorTerminate();
+    }
     IteratorScope(const IteratorScope&) = delete;
     IteratorScope& operator=(const IteratorScope&) = delete;
 

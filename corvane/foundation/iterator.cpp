@@ -18,13 +18,24 @@ int iterator::Validate() const
     return position >= -1 && position <= static_cast<long>(attached->count);
 }
 
+void iterator::Detach()
+{
+    position = -1;
+    if (!attached)
+        return;
+    attached->CloseIterator();
+    attached->setPurge();
+    attached = nullptr;
+}
+
 int iterator::iteratorInitialize(set* owner)
 {
     if (!owner)
         return 0;
-    // Attached already: let go of that set first, so that it does not stay counted.
-    if (attached)
-        iteratorTerminate();
+    // Attached already: let go of that set first, so that it does not stay counted. The
+    // iterator is not terminated by this: an owner that sees it initialised still
+    // terminates it, which releases the new set.
+    Detach();
     initialisedFlag = 1;
     position = -1;
     if (!owner->OpenIterator())
@@ -39,12 +50,9 @@ int iterator::iteratorInitialize(set* owner)
 
 int iterator::iteratorTerminate()
 {
-    position = -1;
-    if (attached) {
-        attached->CloseIterator();
-        attached->setPurge();
-        attached = nullptr;
-    }
+    if (!Validate())
+        return 0;
+    Detach();
     terminatedFlag = 1;
     return 1;
 }

@@ -2,8 +2,8 @@
 // process-wide set of {process id, res} entries that owns each res.
 #include <windows.h>
 
-#include "browser/ldlist.h"
 #include "foundation/guards.h"
+#include "foundation/instance.h"
 #include "foundation/res.h"
 #include "foundation/services.h"
 
@@ -44,7 +44,7 @@ int servicesServicesResInitialize(char* unused)
     ServiceEntry entry = {GetCurrentProcessId(), new res};
     if (!entry.resource)
         return 0;
-    if (entry.resource->resInitialize(ldlistGetInstance()) && registry.setAdd(&entry))
+    if (entry.resource->resInitialize(servicesGetInstance()) && registry.setAdd(&entry))
         return 1;
     entry.resource->resTerminate();
     delete entry.resource;

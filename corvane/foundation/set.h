@@ -82,6 +82,10 @@ public:
 protected:
     set* attached;
     long position;  // -1: no current entry; else the slot after the one returned last
+
+private:
+    // Lets go of the attached set (its open-iterator count, then compaction).
+    void Detach();
 };
 
 #endif

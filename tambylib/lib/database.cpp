@@ -119,7 +119,7 @@ STATUS WINAPI TBXDbClose(DBHANDLE db)
     Call call;
     if (call.Failed())
         return call.Status();
-    return All().open.erase(db) == 1 ? TAMBY_OK : TAMBY_ERR_BAD_HANDLE;
+    return All().open.erase(db) == 1 ? TAMBY_OK : Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
 }
 
 STATUS WINAPI TBXDbGetSpecialNoteID(DBHANDLE db, WORD index, NOTEID* id)
@@ -129,7 +129,7 @@ STATUS WINAPI TBXDbGetSpecialNoteID(DBHANDLE db, WORD index, NOTEID* id)
         return call.Status();
     std::shared_ptr<DbFile> file = FindDatabase(db);
     if (!file)
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (!id)
         return TAMBY_ERR_BAD_PARAM;
     *id = file->Special(index);
@@ -143,7 +143,7 @@ STATUS WINAPI TBXDbReadObject(DBHANDLE db, NOTEID id, DWORD start, DWORD length,
         return call.Status();
     std::shared_ptr<DbFile> file = FindDatabase(db);
     if (!file)
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (!memory)
         return TAMBY_ERR_BAD_PARAM;
     *memory = 0;

@@ -5,6 +5,7 @@
 
 #include "format/bytereader.h"
 #include "format/tambyformat.h"
+#include "runtime.h"
 
 namespace tamby {
 
@@ -62,6 +63,7 @@ STATUS DbFile::ReadAt(DWORD offset, DWORD length, void* out) const
             return TAMBY_ERR_FILE_IO;
         if (got == 0)
             return TAMBY_ERR_CORRUPT;  // the file shrank under us
+        CountFileBytes(got);
         to += got;
         offset += got;
         length -= got;

@@ -1,4 +1,6 @@
-// What is open or held, for tests that prove a caller released everything.
+// What is open or held and what was refused, for tests that prove a caller released
+// everything and misused nothing; and the size of a block, for tests of what the
+// library hands out in it.
 #include "memory.h"
 #include "objects.h"
 #include "runtime.h"
@@ -19,6 +21,14 @@ STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out)
     out->calls = counters.calls;
     out->allocations = counters.allocations;
     out->faults = counters.faults;
+    out->fileBytes = counters.fileBytes;
+    auto misuse = [&](Misuse kind) { return counters.misuse[static_cast<int>(kind)]; };
+    out->badHandles = misuse(Misuse::kBadHandle);
+    out->doubleFrees = misuse(Misuse::kDoubleFree);
+    out->unlockedUnlocks = misuse(Misuse::kUnlockUnlocked);
+    out->lockedReleases = misuse(Misuse::kLockedRelease);
+    out->damaged = misuse(Misuse::kDamage);
+    out->outsideRunTime = misuse(Misuse::kOutsideRunTime);
     return TAMBY_OK;
 }
 
@@ -26,4 +36,12 @@ void WINAPI TambyDiagReset(void)
 {
     Call call(Call::kUncounted);
     ResetCounters();
+}
+
+STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size)
+{
+    Call call(Call::kUncounted);
+    if (!size)
+        return TAMBY_ERR_BAD_PARAM;
+    return BlockSize(memory, size) ? TAMBY_OK : TAMBY_ERR_BAD_HANDLE;
 }

@@ -24,6 +24,12 @@ public:
             next_ = 1;
         return kind_ | next_;
     }
+    // Whether handle is one this sequence handed out, still held or released since.
+    bool Issued(DWORD handle) const
+    {
+        DWORD serial = handle & 0x0FFFFFFF;
+        return (handle & 0xF0000000) == kind_ && serial != 0 && serial <= next_;
+    }
 
 private:
     DWORD kind_;

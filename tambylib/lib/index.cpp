@@ -1,7 +1,9 @@
 // View indexes: open, update, close and the entry reads. A position names an entry by
 // its ordinal (tumbler[0], 1 = the first entry, 0 = before the first); a read looks up
 // the file offset of its first entry in the index's offset table and then reads the
-// entries sequentially from there, so each read costs what it returns.
+// entries sequentially from there. Both go through windows of the file that the open
+// index keeps between reads, so a walk reads each byte once whatever EntriesPerRead
+// says, and each read costs what it returns.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 #include "handles.h"
 #include "memory.h"
 #include "objects.h"
+#include "objectwindow.h"
 #include "runtime.h"
 
 namespace tamby {
@@ -21,7 +24,7 @@ namespace {
 using tambyfmt::ByteReader;
 
 constexpr DWORD kSupportedMask = TAMBY_READ_NOTEID | TAMBY_READ_INDENT | TAMBY_READ_SUMMARY;
-constexpr DWORD kWindowBytes = 256 * 1024;
+constexpr size_t kKeptBatchBytes = 2 * kDefaultReadBytes;
 
 struct Index {
     std::shared_ptr<DbFile> file;
@@ -29,6 +32,11 @@ struct Index {
     DWORD count = 0;
     DWORD entriesAt = 0;
     DWORD offsetsAt = 0;
+    // Kept between reads, so that reads of a few entries each neither read the file
+    // again nor allocate more than the block they hand out.
+    ObjectWindow offsets;
+    ObjectWindow entries;
+    std::vector<BYTE> batch;
 };
 
 struct Indexes {
@@ -68,42 +76,10 @@ STATUS LoadIndex(const std::shared_ptr<DbFile>& file, NOTEID view, Index* index)
         return TAMBY_ERR_CORRUPT;
     index->file = file;
     index->object = *object;
+    index->offsets = ObjectWindow(index->offsetsAt, index->offsetsAt + 4 * index->count);
+    index->entries = ObjectWindow(index->entriesAt, index->offsetsAt);
     return TAMBY_OK;
 }
-
-// Sequential reads of one index's entry bytes through a buffer of the file.
-class EntryStream {
-public:
-    EntryStream(const Index& index, DWORD offset) : index_(index), next_(offset) {}
-
-    // At least count bytes at Data(); false when the entries end first or on a read error.
-    STATUS Ensure(DWORD count)
-    {
-        if (buffer_.size() - used_ >= count)
-            return TAMBY_OK;
-        if (static_cast<ULONGLONG>(next_) - (buffer_.size() - used_) + count > index_.offsetsAt)
-            return TAMBY_ERR_CORRUPT;
-        buffer_.erase(buffer_.begin(), buffer_.begin() + used_);
-        used_ = 0;
-        DWORD want = std::max(count - static_cast<DWORD>(buffer_.size()), kWindowBytes);
-        want = std::min(want, index_.offsetsAt - next_);
-        size_t kept = buffer_.size();
-        buffer_.resize(kept + want);
-        STATUS status = index_.file->ReadObject(index_.object, next_, want, buffer_.data() + kept);
-        if (status != TAMBY_OK)
-            return status == TAMBY_ERR_RANGE ? static_cast<STATUS>(TAMBY_ERR_CORRUPT) : status;
-        next_ += want;
-        return TAMBY_OK;
-    }
-    const BYTE* Data() const { return buffer_.data() + used_; }
-    void Consume(DWORD count) { used_ += count; }
-
-private:
-    const Index& index_;
-    DWORD next_;
-    std::vector<BYTE> buffer_;
-    size_t used_ = 0;
-};
 
 // The summary value table of an entry must be self-consistent: its values fill it exactly.
 bool ValidSummary(const BYTE* table, WORD total)
@@ -127,30 +103,29 @@ DWORD OutputSize(DWORD mask, WORD summaryLength)
            ((mask & TAMBY_READ_SUMMARY) ? summaryLength : 0);
 }
 
-STATUS ReadInto(const Index& index, DWORD first, DWORD limit, DWORD byteCap, DWORD mask, std::vector<BYTE>* out,
+STATUS ReadInto(Index& index, DWORD first, DWORD limit, DWORD byteCap, DWORD mask, std::vector<BYTE>* out,
                 DWORD* returned)
 {
-    BYTE offsetBytes[4];
-    STATUS status = index.file->ReadObject(index.object, index.offsetsAt + 4 * (first - 1), 4, offsetBytes);
-    if (status != TAMBY_OK)
+    const DbFile& file = *index.file;
+    const BYTE* offsetBytes = nullptr;
+    if (index.offsets.Get(file, index.object, index.offsetsAt + 4 * (first - 1), 4, &offsetBytes) != TAMBY_OK)
         return TAMBY_ERR_CORRUPT;
     DWORD offset = 0;
     ByteReader(offsetBytes, 4).Dword(&offset);
     if (offset < index.entriesAt || offset >= index.offsetsAt)
         return TAMBY_ERR_CORRUPT;
-    EntryStream stream(index, offset);
     DWORD n = 0;
     while (n < limit) {
-        status = stream.Ensure(tambyfmt::kEntryHead + 2);
+        const BYTE* entry = nullptr;
+        STATUS status = index.entries.Get(file, index.object, offset, tambyfmt::kEntryHead + 2, &entry);
         if (status != TAMBY_OK)
             return status;
-        WORD total = tambyfmt::WordAt(stream.Data(), tambyfmt::kEntryHead);
+        WORD total = tambyfmt::WordAt(entry, tambyfmt::kEntryHead);
         if (total < tambyfmt::kSummaryHead)
             return TAMBY_ERR_CORRUPT;
-        status = stream.Ensure(tambyfmt::kEntryHead + total);
+        status = index.entries.Get(file, index.object, offset, tambyfmt::kEntryHead + total, &entry);
         if (status != TAMBY_OK)
             return status;
-        const BYTE* entry = stream.Data();
         if (!ValidSummary(entry + tambyfmt::kEntryHead, total))
             return TAMBY_ERR_CORRUPT;
         DWORD size = OutputSize(mask, total);
@@ -162,7 +137,7 @@ STATUS ReadInto(const Index& index, DWORD first, DWORD limit, DWORD byteCap, DWO
             out->insert(out->end(), entry + 4, entry + 6);
         if (mask & TAMBY_READ_SUMMARY)
             out->insert(out->end(), entry + tambyfmt::kEntryHead, entry + tambyfmt::kEntryHead + total);
-        stream.Consume(tambyfmt::kEntryHead + total);
+        offset += tambyfmt::kEntryHead + total;
         ++n;
     }
     *returned = n;
@@ -184,7 +159,7 @@ STATUS WINAPI TBXIndexOpen(DBHANDLE db, DBHANDLE dataDb, NOTEID view, WORD flags
         return call.Status();
     std::shared_ptr<DbFile> file = FindDatabase(db);
     if (!file || !FindDatabase(dataDb))
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (!index || flags != 0)
         return TAMBY_ERR_BAD_PARAM;
     *index = 0;
@@ -206,7 +181,7 @@ STATUS WINAPI TBXIndexUpdate(INDEXHANDLE index)
     Call call;
     if (call.Failed())
         return call.Status();
-    return All().open.count(index) ? TAMBY_OK : TAMBY_ERR_BAD_HANDLE;
+    return All().open.count(index) ? TAMBY_OK : Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
 }
 
 STATUS WINAPI TBXIndexClose(INDEXHANDLE index)
@@ -214,7 +189,7 @@ STATUS WINAPI TBXIndexClose(INDEXHANDLE index)
     Call call;
     if (call.Failed())
         return call.Status();
-    return All().open.erase(index) == 1 ? TAMBY_OK : TAMBY_ERR_BAD_HANDLE;
+    return All().open.erase(index) == 1 ? TAMBY_OK : Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
 }
 
 STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, WORD skipNavigate, DWORD skipCount,
@@ -226,7 +201,7 @@ STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, W
         return call.Status();
     auto found = All().open.find(index);
     if (found == All().open.end())
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (buffer)
         *buffer = 0;
     if (returned)
@@ -240,7 +215,7 @@ STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, W
         return TAMBY_ERR_NOT_SUPPORTED;
     if (readMask == 0 || position->level != 0)
         return TAMBY_ERR_BAD_PARAM;
-    const Index& opened = found->second;
+    Index& opened = found->second;
     DWORD current = position->tumbler[0];
     if (current > opened.count)
         return TAMBY_ERR_RANGE;
@@ -255,19 +230,23 @@ STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, W
         limit = std::min(limit, settings.entriesPerRead);
         byteCap = TAMBY_MAXALLOC;
     }
-    std::vector<BYTE> entries;
+    std::vector<BYTE>& entries = opened.batch;
+    entries.clear();
     DWORD count = 0;
     STATUS status = ReadInto(opened, static_cast<DWORD>(first), limit, byteCap, readMask, &entries, &count);
-    if (status != TAMBY_OK)
-        return status;
-    MEMHANDLE block = 0;
-    status = NewBlockWith(entries.data(), static_cast<DWORD>(entries.size()), 0, Owner::kCaller, &block);
+    if (status == TAMBY_OK) {
+        MEMHANDLE block = 0;
+        status = NewBlockWith(entries.data(), static_cast<DWORD>(entries.size()), 0, Owner::kCaller, &block);
+        *buffer = block;
+    }
+    // A batch far above a default read is not held on to.
+    if (entries.capacity() > kKeptBatchBytes)
+        std::vector<BYTE>().swap(entries);
     if (status != TAMBY_OK)
         return status;
     DWORD last = static_cast<DWORD>(first) + count - 1;
     position->level = 0;
     position->tumbler[0] = last;
-    *buffer = block;
     *returned = count;
     if (signal && last < opened.count)
         *signal = TAMBY_SIGNAL_MORE;

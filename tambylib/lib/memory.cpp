@@ -1,11 +1,15 @@
-// Memory blocks and the five memory exports.
+// Memory blocks by handle, the pointers into them, the caller's own memory as lists
+// are read from it, and the five memory exports.
 #include "memory.h"
 
+#include <algorithm>
 #include <cstring>
-#include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "handles.h"
+#include "pool.h"
+#include "readableextent.h"
 #include "runtime.h"
 
 namespace tamby {
@@ -13,18 +17,33 @@ namespace tamby {
 namespace {
 
 struct Block {
-    HGLOBAL global = nullptr;
-    DWORD size = 0;
+    Placement place;
     DWORD locks = 0;
     WORD type = 0;
     Owner owner = Owner::kCaller;
-    BYTE* address = nullptr;  // while locked
 };
+
+// The bytes of a locked block, or a region of the caller's memory.
+struct Span {
+    const BYTE* begin = nullptr;
+    const BYTE* end = nullptr;
+    bool Holds(const BYTE* at) const { return at >= begin && at < end; }
+};
+
+constexpr size_t kCallerRegions = 4;
 
 struct Blocks {
     HandleSequence sequence{HandleKind::kMemory};
     std::unordered_map<MEMHANDLE, Block> byHandle;
-    std::map<const BYTE*, MEMHANDLE> lockedByAddress;
+    // Locked blocks by address (blocks never overlap), and the one found last: the
+    // lists of an entry buffer are looked up one after another.
+    std::vector<Span> locked;
+    Span lastFound;
+    // Committed readable regions of the caller's memory seen lately, valid while the
+    // pools allocate or release no region.
+    Span callerRegions[kCallerRegions];
+    size_t nextCallerRegion = 0;
+    DWORD poolChangesSeen = 0;
 };
 
 Blocks& All()
@@ -39,17 +58,75 @@ Block* Find(MEMHANDLE handle)
     return found == All().byHandle.end() ? nullptr : &found->second;
 }
 
-// A zero-byte block still gets one byte, so that it has an address when locked.
-SIZE_T AllocationSize(DWORD size) { return size == 0 ? 1 : size; }
+bool EarlierSpan(const Span& a, const Span& b) { return a.begin < b.begin; }
 
-void Forget(MEMHANDLE handle, Block& block)
+void AddLocked(const Placement& place)
 {
-    if (block.locks > 0) {
-        All().lockedByAddress.erase(block.address);
-        GlobalUnlock(block.global);
-    }
-    GlobalFree(block.global);
+    if (place.size == 0)
+        return;
+    Span span{place.data, place.data + place.size};
+    std::vector<Span>& locked = All().locked;
+    locked.insert(std::upper_bound(locked.begin(), locked.end(), span, EarlierSpan), span);
+}
+
+void RemoveLocked(const Placement& place)
+{
+    std::vector<Span>& locked = All().locked;
+    auto found = std::lower_bound(locked.begin(), locked.end(), Span{place.data, place.data}, EarlierSpan);
+    if (found != locked.end() && found->begin == place.data)
+        locked.erase(found);
+    All().lastFound = Span();
+}
+
+// False, counted once, when the block's header or guards were written.
+bool GuardsChecked(const Block& block)
+{
+    if (GuardsIntact(block.place))
+        return true;
+    CountMisuse(Misuse::kDamage);
+    RestoreGuards(block.place);
+    return false;
+}
+
+// Releases a block whatever its lock count; false when its guards were damaged.
+bool Forget(MEMHANDLE handle, Block& block)
+{
+    if (block.locks > 0)
+        RemoveLocked(block.place);
+    bool intact = GuardsChecked(block);
+    ReleasePlacement(block.place);
     All().byHandle.erase(handle);
+    return intact;
+}
+
+// The caller's memory: a region seen before, when the bytes asked for are still
+// readable (the caller may have released it since), else what the platform says of it.
+size_t CallerBytes(const BYTE* at, size_t wanted)
+{
+    Blocks& blocks = All();
+    if (blocks.poolChangesSeen != PoolChanges()) {
+        for (Span& region : blocks.callerRegions)
+            region = Span();
+        blocks.poolChangesSeen = PoolChanges();
+    }
+    for (Span& region : blocks.callerRegions) {
+        if (!region.Holds(at))
+            continue;
+        size_t count = std::min(static_cast<size_t>(region.end - at), wanted);
+        if (!IsBadReadPtr(at, count))
+            return count;
+        region = Span();
+        break;
+    }
+    if (InPools(at))
+        return 0;
+    MEMORY_BASIC_INFORMATION info;
+    if (VirtualQuery(at, &info, sizeof info) != sizeof info || !IsReadableRegion(info))
+        return 0;
+    Span& region = blocks.callerRegions[blocks.nextCallerRegion++ % kCallerRegions];
+    region.begin = static_cast<const BYTE*>(info.BaseAddress);
+    region.end = region.begin + info.RegionSize;
+    return std::min(static_cast<size_t>(region.end - at), wanted);
 }
 
 }  // namespace
@@ -61,15 +138,13 @@ STATUS NewBlock(DWORD size, WORD type, Owner owner, MEMHANDLE* out)
     STATUS fault = TAMBY_OK;
     if (!CountAllocation(&fault))
         return fault;
-    HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, AllocationSize(size));
-    if (!global)
+    Block block;
+    if (!PlaceBlock(size, &block.place))
         return TAMBY_ERR_NO_MEMORY;
-    MEMHANDLE handle = All().sequence.Next();
-    Block& block = All().byHandle[handle];
-    block.global = global;
-    block.size = size;
     block.type = type;
     block.owner = owner;
+    MEMHANDLE handle = All().sequence.Next();
+    All().byHandle[handle] = block;
     *out = handle;
     return TAMBY_OK;
 }
@@ -99,17 +174,18 @@ bool BlockLocks(MEMHANDLE handle, DWORD* locks)
     return true;
 }
 
-BYTE* PinForFill(MEMHANDLE handle)
+bool BlockSize(MEMHANDLE handle, DWORD* size)
 {
     Block* block = Find(handle);
-    return block ? static_cast<BYTE*>(GlobalLock(block->global)) : nullptr;
+    if (!block)
+        return false;
+    *size = block->place.size;
+    return true;
 }
 
-void UnpinAfterFill(MEMHANDLE handle)
+BYTE* BytesForFill(MEMHANDLE handle)
 {
-    Block* block = Find(handle);
-    if (block)
-        GlobalUnlock(block->global);
+    return Find(handle)->place.data;
 }
 
 bool FindLocked(const void* pointer, size_t size, size_t* available)
@@ -117,37 +193,29 @@ bool FindLocked(const void* pointer, size_t size, size_t* available)
     if (!pointer)
         return false;
     const BYTE* at = static_cast<const BYTE*>(pointer);
-    auto& locked = All().lockedByAddress;
-    auto next = locked.upper_bound(at);
-    if (next == locked.begin())
+    Blocks& blocks = All();
+    if (!blocks.lastFound.Holds(at)) {
+        const std::vector<Span>& locked = blocks.locked;
+        auto next = std::upper_bound(locked.begin(), locked.end(), Span{at, at}, EarlierSpan);
+        if (next == locked.begin() || !(--next)->Holds(at))
+            return false;
+        blocks.lastFound = *next;
+    }
+    size_t rest = static_cast<size_t>(blocks.lastFound.end - at);
+    if (size > rest)
         return false;
-    --next;
-    const Block* block = Find(next->second);
-    if (!block)
-        return false;
-    size_t offset = static_cast<size_t>(at - next->first);
-    if (offset >= block->size || size > block->size - offset)
-        return false;
-    *available = block->size - offset;
+    *available = rest;
     return true;
 }
 
-bool ReadableBytes(const void* pointer, size_t* available)
+size_t ReadableBytes(const void* pointer, size_t wanted)
 {
-    if (!pointer)
-        return false;
-    if (FindLocked(pointer, 1, available))
-        return true;
-    MEMORY_BASIC_INFORMATION region;
-    if (VirtualQuery(pointer, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT)
-        return false;
-    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                           PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    if (!(region.Protect & readable) || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
-        return false;
-    const BYTE* end = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
-    *available = static_cast<size_t>(end - static_cast<const BYTE*>(pointer));
-    return true;
+    if (!pointer || wanted == 0)
+        return 0;
+    size_t available = 0;
+    if (FindLocked(pointer, 1, &available))
+        return std::min(available, wanted);
+    return CallerBytes(static_cast<const BYTE*>(pointer), wanted);
 }
 
 void CountBlocks(DWORD* callerBlocks, DWORD* locks)
@@ -183,20 +251,17 @@ STATUS WINAPI OSMemRealloc(MEMHANDLE memory, DWORD size)
         return call.Status();
     Block* block = Find(memory);
     if (!block || block->owner != Owner::kCaller)
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (block->locks > 0)
-        return TAMBY_ERR_LOCKED;
+        return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);
+    if (!GuardsChecked(*block))
+        return TAMBY_ERR_DAMAGED;
     if (size > TAMBY_MAXALLOC)
         return TAMBY_ERR_NO_MEMORY;
     STATUS fault = TAMBY_OK;
     if (!CountAllocation(&fault))
         return fault;
-    HGLOBAL grown = GlobalReAlloc(block->global, AllocationSize(size), GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (!grown)
-        return TAMBY_ERR_NO_MEMORY;
-    block->global = grown;
-    block->size = size;
-    return TAMBY_OK;
+    return ResizeBlock(&block->place, size) ? TAMBY_OK : TAMBY_ERR_NO_MEMORY;
 }
 
 STATUS WINAPI OSMemFree(MEMHANDLE memory)
@@ -205,12 +270,14 @@ STATUS WINAPI OSMemFree(MEMHANDLE memory)
     if (call.Failed())
         return call.Status();
     Block* block = Find(memory);
-    if (!block || block->owner != Owner::kCaller)
-        return TAMBY_ERR_BAD_HANDLE;
+    if (!block)
+        return Refuse(All().sequence.Issued(memory) ? Misuse::kDoubleFree : Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
+    if (block->owner != Owner::kCaller)
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (block->locks > 0)
-        return TAMBY_ERR_LOCKED;
-    Forget(memory, *block);
-    return TAMBY_OK;
+        return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);
+    // A damaged block is still released: the damage is counted, not kept.
+    return Forget(memory, *block) ? TAMBY_OK : TAMBY_ERR_DAMAGED;
 }
 
 void* WINAPI OSLockObject(MEMHANDLE memory)
@@ -219,16 +286,14 @@ void* WINAPI OSLockObject(MEMHANDLE memory)
     if (call.Failed())
         return nullptr;
     Block* block = Find(memory);
-    if (!block)
+    if (!block) {
+        CountMisuse(Misuse::kBadHandle);
         return nullptr;
-    if (block->locks == 0) {
-        block->address = static_cast<BYTE*>(GlobalLock(block->global));
-        if (!block->address)
-            return nullptr;
-        All().lockedByAddress[block->address] = memory;
     }
+    if (block->locks == 0)
+        AddLocked(block->place);
     ++block->locks;
-    return block->address;
+    return block->place.data;
 }
 
 BOOL WINAPI OSUnlockObject(MEMHANDLE memory)
@@ -237,12 +302,16 @@ BOOL WINAPI OSUnlockObject(MEMHANDLE memory)
     if (call.Failed())
         return FALSE;
     Block* block = Find(memory);
-    if (!block || block->locks == 0)
+    if (!block) {
+        CountMisuse(Misuse::kBadHandle);
         return FALSE;
-    if (--block->locks == 0) {
-        All().lockedByAddress.erase(block->address);
-        GlobalUnlock(block->global);
-        block->address = nullptr;
     }
-    return TRUE;
+    if (block->locks == 0) {
+        CountMisuse(Misuse::kUnlockUnlocked);
+        return FALSE;
+    }
+    bool intact = GuardsChecked(*block);
+    if (--block->locks == 0)
+        RemoveLocked(block->place);
+    return intact ? TRUE : FALSE;
 }

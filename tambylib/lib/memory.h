@@ -1,6 +1,6 @@
-// Memory blocks handed out by the library: movable global-memory blocks behind their
-// own handles, with lock counts. Caller-owned blocks are freed with OSMemFree;
-// note-owned blocks (item values) are released by TBXNoteClose.
+// Memory blocks handed out by the library: opaque handles with lock counts, whose
+// bytes lie in the library's own pools (pool.h). Caller-owned blocks are freed with
+// OSMemFree; note-owned blocks (item values) are released by TBXNoteClose.
 #ifndef TAMBYLIB_LIB_MEMORY_H
 #define TAMBYLIB_LIB_MEMORY_H
 
@@ -22,23 +22,24 @@ STATUS NewBlockWith(const void* data, DWORD size, WORD type, Owner owner, MEMHAN
 
 // Releases a block whatever its owner and lock count (for owners of note blocks).
 void ReleaseBlock(MEMHANDLE handle);
-// The lock count of a block; false when the handle names no block.
+// The lock count and the size of a block; false when the handle names no block.
 bool BlockLocks(MEMHANDLE handle, DWORD* locks);
+bool BlockSize(MEMHANDLE handle, DWORD* size);
 
 // True when [pointer, pointer + size) lies inside one locked block; *available gets
 // the bytes from pointer to the end of that block.
 bool FindLocked(const void* pointer, size_t size, size_t* available);
 
-// The bytes that may be read at pointer: to the end of the locked block that holds it,
-// or, for the caller's own memory, to the end of its committed readable region (so a
-// read stays in mapped memory; the caller vouches for its own layout).
-bool ReadableBytes(const void* pointer, size_t* available);
+// How many of the wanted bytes at pointer may be read: those up to the end of the
+// locked block that holds pointer or, for the caller's own memory, those of its
+// committed readable region, checked readable as they are asked for (the caller
+// vouches for its own layout). 0 for the library's memory outside a locked block.
+size_t ReadableBytes(const void* pointer, size_t wanted);
 
 void CountBlocks(DWORD* callerBlocks, DWORD* locks);
 
 // Internal access for NewBlock's fill: the bytes of a block while it is being filled.
-BYTE* PinForFill(MEMHANDLE handle);
-void UnpinAfterFill(MEMHANDLE handle);
+BYTE* BytesForFill(MEMHANDLE handle);
 
 template <typename Fill>
 STATUS NewBlock(DWORD size, WORD type, Owner owner, MEMHANDLE* out, Fill fill)
@@ -47,10 +48,7 @@ STATUS NewBlock(DWORD size, WORD type, Owner owner, MEMHANDLE* out, Fill fill)
     STATUS status = NewBlock(size, type, owner, &handle);
     if (status != TAMBY_OK)
         return status;
-    BYTE* bytes = PinForFill(handle);
-    status = bytes ? fill(bytes) : static_cast<STATUS>(TAMBY_ERR_NO_MEMORY);
-    if (bytes)
-        UnpinAfterFill(handle);
+    status = fill(BytesForFill(handle));
     if (status != TAMBY_OK) {
         ReleaseBlock(handle);
         return status;

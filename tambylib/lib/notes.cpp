@@ -69,7 +69,7 @@ STATUS FindDesignNote(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id,
 {
     std::shared_ptr<DbFile> file = FindDatabase(db);
     if (!file)
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (!name || !id)
         return TAMBY_ERR_BAD_PARAM;
     *id = 0;
@@ -112,7 +112,7 @@ STATUS WINAPI TBXNoteOpen(DBHANDLE db, NOTEID id, WORD flags, NOTEHANDLE* note)
         return call.Status();
     std::shared_ptr<DbFile> file = FindDatabase(db);
     if (!file)
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (!note || flags != 0)
         return TAMBY_ERR_BAD_PARAM;
     *note = 0;
@@ -140,10 +140,10 @@ STATUS WINAPI TBXNoteClose(NOTEHANDLE note)
         return call.Status();
     auto found = All().open.find(note);
     if (found == All().open.end())
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     DWORD locks = 0;
     if (BlockLocks(found->second.body, &locks) && locks > 0)
-        return TAMBY_ERR_LOCKED;  // an item value is still locked: unlock it first
+        return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);  // an item value is still locked: unlock it first
     ReleaseBlock(found->second.body);
     All().open.erase(found);
     return TAMBY_OK;
@@ -157,7 +157,7 @@ STATUS WINAPI TBXNoteFindItem(NOTEHANDLE note, const char* name, WORD nameLength
         return call.Status();
     auto found = All().open.find(note);
     if (found == All().open.end())
-        return TAMBY_ERR_BAD_HANDLE;
+        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
     if (!name || reserved || !type || !value || !valueLength)
         return TAMBY_ERR_BAD_PARAM;
     for (const Item& item : found->second.items) {

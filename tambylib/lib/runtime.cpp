@@ -11,7 +11,7 @@ struct State {
     CRITICAL_SECTION lock;
     DWORD initCount = 0;
     Settings settings;
-    Counters counters = {0, 0, 0};
+    Counters counters = {};
 
     State() { InitializeCriticalSection(&lock); }
     ~State() { DeleteCriticalSection(&lock); }
@@ -42,7 +42,7 @@ Call::Call(Kind kind)
         return;
     }
     if (kind == kNeedsRunTime && state.initCount == 0)
-        status_ = TAMBY_ERR_NOT_INITIALIZED;
+        status_ = Refuse(Misuse::kOutsideRunTime, TAMBY_ERR_NOT_INITIALIZED);
 }
 
 Call::~Call()
@@ -62,6 +62,19 @@ bool CountAllocation(STATUS* status)
     return true;
 }
 
+void CountFileBytes(DWORD count) { Global().counters.fileBytes += count; }
+
+void CountMisuse(Misuse kind)
+{
+    ++Global().counters.misuse[static_cast<int>(kind)];
+}
+
+STATUS Refuse(Misuse kind, STATUS status)
+{
+    CountMisuse(kind);
+    return status;
+}
+
 const Settings& CurrentSettings() { return Global().settings; }
 DWORD InitCount() { return Global().initCount; }
 void Started() { ++Global().initCount; }
@@ -69,13 +82,15 @@ void Started() { ++Global().initCount; }
 bool Stopped()
 {
     State& state = Global();
-    if (state.initCount == 0)
+    if (state.initCount == 0) {
+        CountMisuse(Misuse::kOutsideRunTime);
         return false;
+    }
     --state.initCount;
     return true;
 }
 
 Counters CurrentCounters() { return Global().counters; }
-void ResetCounters() { Global().counters = Counters{0, 0, 0}; }
+void ResetCounters() { Global().counters = Counters{}; }
 
 }  // namespace tamby

@@ -50,16 +50,34 @@ private:
 // Counts one allocation of the library; false, with the status to report, when it is
 // the one that an injected fault makes fail.
 bool CountAllocation(STATUS* status);
+// Counts bytes read from a database file.
+void CountFileBytes(DWORD count);
 
 const Settings& CurrentSettings();
 DWORD InitCount();
 void Started();   // TambyInit succeeded
 bool Stopped();   // TambyTerm: false when the run time was not started
 
+// Calls refused as misuse, by kind (TAMBY_DIAGNOSTICS has one count for each).
+enum class Misuse {
+    kBadHandle,       // an unknown or stale handle of any kind
+    kDoubleFree,      // a block freed again
+    kUnlockUnlocked,  // an unlock of a block that is not locked
+    kLockedRelease,   // a free or realloc of a locked block, a close of a note whose value is locked
+    kDamage,          // a block's header or guards, or freed memory, found written
+    kOutsideRunTime,  // a call before TambyInit or after TambyTerm
+    kKinds
+};
+void CountMisuse(Misuse kind);
+// Counts the misuse and gives the status that refuses it.
+STATUS Refuse(Misuse kind, STATUS status);
+
 struct Counters {
     DWORD calls;
     DWORD allocations;
     DWORD faults;
+    DWORD fileBytes;
+    DWORD misuse[static_cast<int>(Misuse::kKinds)];
 };
 Counters CurrentCounters();
 void ResetCounters();

@@ -1,6 +1,7 @@
 // Reading stored records into their in-memory forms, formula texts, text lists and
 // time texts. A record or formula must lie whole inside a block that the caller holds
-// locked; a text list inside such a block or in the caller's own memory.
+// locked; a text list inside such a block or in the caller's own memory, where it is
+// read only as far as that memory is readable.
 #include <cstring>
 
 #include "format/stored.h"
@@ -60,14 +61,30 @@ void Unpack(WORD kind, const BYTE* in, BYTE* out)
     }
 }
 
-// The text list at list. Callers may keep lists in their own memory (a copy of an
-// entry's values), so a list outside the library's blocks is taken too.
-bool ReadTextList(const void* list, tambyfmt::TextListView* view)
+// Bytes a text list may take: as many as a value may hold.
+constexpr size_t kLongestList = 0xFFFF;
+// Most lists are short: they are looked for first within this many bytes, whose
+// readability in the caller's memory is checked fastest.
+constexpr size_t kShortList = 256;
+
+// The text list at list (at its data type WORD when prefix is set), in a locked
+// block or the caller's own memory (a copy of an entry's values).
+bool ReadTextList(const void* list, WORD prefix, tambyfmt::TextListView* view)
 {
-    size_t available = 0;
-    if (!ReadableBytes(list, &available))
-        return false;
-    return tambyfmt::DecodeTextList(ByteReader(list, available), view);
+    const BYTE* at = static_cast<const BYTE*>(list);
+    size_t head = prefix ? TAMBY_VALUE_TYPE_SIZE : 0;
+    for (size_t window : {kShortList, head + kLongestList}) {
+        size_t available = ReadableBytes(at, window);
+        if (available < head || (prefix && tambyfmt::WordAt(at, 0) != TAMBY_TYPE_TEXT_LIST))
+            return false;
+        if (tambyfmt::DecodeTextList(ByteReader(at + head, available - head), view)) {
+            view->size += static_cast<DWORD>(head);
+            return true;
+        }
+        if (available < window)
+            return false;  // the memory ends before the window: a longer list cannot fit
+    }
+    return false;
 }
 
 // Writes value as exactly width decimal digits (value < 10^width) and returns the end.
@@ -155,7 +172,7 @@ WORD WINAPI TBXListSize(const void* list, WORD prefix)
     if (call.Failed())
         return 0;
     tambyfmt::TextListView view;
-    if (!ReadTextList(list, &view) || view.size > 0xFFFF)
+    if (!ReadTextList(list, prefix, &view) || view.size > 0xFFFF)
         return 0;
     return static_cast<WORD>(view.size);
 }
@@ -165,10 +182,10 @@ STATUS WINAPI TBXListItem(const void* list, WORD prefix, WORD index, char** text
     Call call;
     if (call.Failed())
         return call.Status();
-    if (!text || !length || prefix != 0)
+    if (!text || !length)
         return TAMBY_ERR_BAD_PARAM;
     tambyfmt::TextListView view;
-    if (!ReadTextList(list, &view))
+    if (!ReadTextList(list, prefix, &view))
         return TAMBY_ERR_RANGE;
     if (index >= view.count)
         return TAMBY_ERR_NOT_FOUND;

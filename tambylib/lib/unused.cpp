@@ -61,6 +61,7 @@ WORD WINAPI OSLoadString(HMODULE module, STATUS status, char* out, WORD size)
         {TAMBY_ERR_NOT_SUPPORTED, "Not supported"},
         {TAMBY_ERR_FILE_IO, "File read error"},
         {TAMBY_ERR_INJECTED, "Injected fault"},
+        {TAMBY_ERR_DAMAGED, "The block's guard bytes were overwritten"},
     };
     out[0] = 0;
     for (const auto& entry : kTexts) {

@@ -124,34 +124,44 @@ TEST_F(BrowseTest, CancelEscapeAndCloseWriteNothing)
 }
 
 // A database without a file path cannot be handed over: the warning, the dialog stays
-// open, and another database can still be chosen. A server name that was already
-// written stays; a local database's refusal does not keep a later server from coming.
+// open, and another database can still be chosen. The refused OK writes neither buffer,
+// not even a server it has: what comes back is always one database's server and file.
 TEST_F(BrowseTest, DatabaseWithoutFileShowsTheLocationMessage)
 {
     InstallWorkspace(kPages, kDatabases);
-    struct Case { const char* name; const char* refused; std::string serverAfterRefusal; } cases[] = {
-        {"with a server", "NoFile", Written("srv09", 260)},
-        {"local", "NoWhere", Unwritten()},
+    const std::string sales = u8"営業", own = u8"個人";
+    struct Case {
+        const char* name;
+        const char* refused;
+        std::string laterPage;
+        const char* later;
+        std::string server, file;
+    } cases[] = {
+        {"with a server, then a server database", "NoFile", sales, "Beta", Written("srv02", 260),
+         Written("b\\beta.tdb", 260)},
+        {"with a server, then a local database", "NoFile", own, "Local", Unwritten(), Written("local\\mine.tdb", 260)},
+        {"local, then a server database", "NoWhere", sales, "Beta", Written("srv02", 260),
+         Written("b\\beta.tdb", 260)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HostBuffers buffers;
         std::string serverAfterRefusal, fileAfterRefusal;
         bool openAfterRefusal = false;
-        DialogDriver driver = ChooseThen(u8"個人", c.refused, PressOk);
+        DialogDriver driver = ChooseThen(own, c.refused, PressOk);
         driver.Then([&](HWND dialog) {
             openAfterRefusal = IsWindowVisible(dialog) != 0;
             serverAfterRefusal = buffers.server;
             fileAfterRefusal = buffers.file;
-            support::SelectTreeItem(Tree(dialog), support::FindTreeItem(Tree(dialog), {Ansi(u8"営業"), "Beta"}));
+            support::SelectTreeItem(Tree(dialog), support::FindTreeItem(Tree(dialog), {Ansi(c.laterPage), c.later}));
             PressOk(dialog);
         });
         EXPECT_EQ(1, Browse(driver, buffers));
         EXPECT_TRUE(openAfterRefusal);
-        EXPECT_EQ(c.serverAfterRefusal, serverAfterRefusal);
+        EXPECT_EQ(Unwritten(), serverAfterRefusal);
         EXPECT_EQ(Unwritten(), fileAfterRefusal);
-        EXPECT_EQ(Written("srv02", 260), buffers.server);
-        EXPECT_EQ(Written("b\\beta.tdb", 260), buffers.file);
+        EXPECT_EQ(c.server, buffers.server);
+        EXPECT_EQ(c.file, buffers.file);
 
         ASSERT_EQ(1u, driver.boxes.size());
         const support::CaughtBox& box = driver.boxes[0];

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "client/desktoptest.h"
+#include "client/entrypoints.h"
+#include "foundation/res.h"
 #include "support/client.h"
 #include "support/registry.h"
 #include "support/scratch.h"
@@ -105,6 +107,26 @@ TEST_F(Desktop, LoadsFromTheClientFolderAndUnloadsAtTerminate)
 
     EXPECT_EQ(1, d.Terminate());
     EXPECT_TRUE(held.NothingHeld());
+}
+
+// Corvane is linked into this program, and Corvane.dll is not loaded: the service
+// resource is on this program's module, and the entry point table that a desktop binds
+// is the one the program sees, not a second copy.
+TEST_F(Desktop, OneCorvaneInTheProcess)
+{
+    EXPECT_EQ(nullptr, GetModuleHandleA("Corvane.dll"));
+    EXPECT_EQ(GetModuleHandleA(nullptr), clienttest::ServicesRes()->resGetInstance());
+
+    Install("desktop-onecorvane", true);
+    HeldLibrary held(client.dir + "\\TAMBYLIB.dll");
+    ASSERT_NE(nullptr, held.Module());
+    DesktopScope d;
+    ASSERT_EQ(1, d->desktopLoadLibrary());
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(held.Module(), "TambyInit")),
+              reinterpret_cast<void*>(tambyEntryPoints.TambyInit));
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(held.Module(), "OSPathNetParse")),
+              reinterpret_cast<void*>(tambyEntryPoints.OSPathNetParse));
+    EXPECT_EQ(1, d.Terminate());
 }
 
 TEST_F(Desktop, LoadsTheAlternativeFromTheComponentsFolders)

@@ -41,7 +41,8 @@ public:
     explicit HeldLibrary(const std::string& path);
     ~HeldLibrary();
     HMODULE Module() const { return module; }
-    // Success when the library holds no run time, database, note, index, block or lock.
+    // Success when the library holds no run time, database, note, index, block or lock
+    // and refused no call as misuse (support::ClientHoldsNothing).
     ::testing::AssertionResult NothingHeld() const;
     // TambyInit minus TambyTerm, or -1 when the diagnostics cannot be read.
     long InitCount() const;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/instance.h"
 #include "foundation/res.h"
 #include "foundation/services.h"
 #include "tests/foundation/testres/testres.h"
@@ -121,15 +122,17 @@ TEST_F(ErrorTest, ShownOnlyWhenBothStringsLoad)
 
 TEST_F(ErrorTest, CorvanePairWithoutOwnerIsTaskModal)
 {
+    // Corvane is linked into this program: its module is the program's own.
+    HMODULE own = static_cast<HMODULE>(servicesGetInstance());
     res corvane;
-    ASSERT_EQ(1, corvane.resInitialize(static_cast<void*>(GetModuleHandleA("Corvane.dll"))));
+    ASSERT_EQ(1, corvane.resInitialize(static_cast<void*>(own)));
     ASSERT_EQ(1, servicesErrorInitialize(&corvane));
     servicesErrorSetError(600);
     servicesErrorDisplay(nullptr);
     ASSERT_EQ(1u, boxes.size());
     char text[256], caption[256];
-    LoadStringA(GetModuleHandleA("Corvane.dll"), 600, text, sizeof text);
-    LoadStringA(GetModuleHandleA("Corvane.dll"), 601, caption, sizeof caption);
+    LoadStringA(own, 600, text, sizeof text);
+    LoadStringA(own, 601, caption, sizeof caption);
     EXPECT_EQ(std::string(text), boxes[0].text);
     EXPECT_EQ(std::string(caption), boxes[0].caption);
     EXPECT_EQ(nullptr, boxes[0].owner);

@@ -1,6 +1,7 @@
 // iterator: position semantics, current slot, removal and update through the walk.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,72 @@ TEST(Iterator, InitializeChecks)
     EXPECT_EQ(0, it.Validate());
     int value;
     EXPECT_EQ(0, it.iteratorFirst(&value));
-    EXPECT_EQ(1, it.iteratorTerminate());  // harmless on a failed iterator
-    EXPECT_EQ(0, constructed.OpenIterators());
+}
+
+// Terminate validates like every other operation: it refuses an iterator that is not
+// open and leaves the set's count of open iterators alone.
+TEST(Iterator, TerminateRefusesAnIteratorThatIsNotOpen)
+{
+    SetProbe s;
+    ASSERT_EQ(1, s.setInitialize(sizeof(int)));
+    iterator keeper;
+    ASSERT_EQ(1, keeper.iteratorInitialize(&s));
+    struct Case { const char* name; std::function<void(iterator&)> prepare; } cases[] = {
+        {"never initialised", [](iterator&) {}},
+        {"initialise refused", [](iterator& it) {
+             SetProbe constructed;
+             EXPECT_EQ(0, it.iteratorInitialize(&constructed));
+         }},
+        {"terminated already", [&s](iterator& it) {
+             ASSERT_EQ(1, it.iteratorInitialize(&s));
+             EXPECT_EQ(1, it.iteratorTerminate());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        iterator it;
+        c.prepare(it);
+        EXPECT_EQ(0, it.iteratorTerminate());
+        EXPECT_EQ(1, s.OpenIterators());
+    }
+    EXPECT_EQ(1, keeper.iteratorTerminate());
+    EXPECT_EQ(1, s.setTerminate());
+}
+
+// Attaching an open iterator to another set lets go of the first one and keeps the
+// iterator open: an owner that terminates what IsInitialized reports releases the second.
+TEST(Iterator, ReattachingKeepsTheIteratorOpen)
+{
+    SetProbe first, second;
+    ASSERT_EQ(1, first.setInitialize(sizeof(int)));
+    ASSERT_EQ(1, second.setInitialize(sizeof(int)));
+    Add(first, 1);
+    Add(first, 2);
+    Add(second, 3);
+    IteratorProbe it;
+    ASSERT_EQ(1, it.iteratorInitialize(&first));
+    int value;
+    ASSERT_EQ(1, it.iteratorFirst(&value));
+    ASSERT_EQ(1, it.iteratorRemove());
+
+    ASSERT_EQ(1, it.iteratorInitialize(&second));
+    EXPECT_EQ(1, it.IsInitialized());
+    EXPECT_EQ(-1, it.Position());
+    EXPECT_EQ(0, first.OpenIterators());
+    EXPECT_EQ(Ints({2}), first.Slots());  // compacted when it was let go
+    EXPECT_EQ(1, second.OpenIterators());
+    ASSERT_EQ(1, it.iteratorFirst(&value));
+    EXPECT_EQ(3, value);
+
+    if (it.IsInitialized()) {
+        EXPECT_EQ(1, it.iteratorTerminate());
+    }
+    EXPECT_EQ(0, second.OpenIterators());
+    EXPECT_EQ(0, it.IsInitialized());
+    Add(second, 4);
+    EXPECT_EQ(1, second.setPurge());
+    EXPECT_EQ(1, first.setTerminate());
+    EXPECT_EQ(1, second.setTerminate());
 }
 
 TEST_F(IteratorTest, OpenCountFollowsIterators)

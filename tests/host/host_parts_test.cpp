@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,11 @@
 #include "host/sheet.h"
 #include "host/tableprint.h"
 #include "host/text.h"
+#include "host/workbook.h"
+#include "host/xmltext.h"
 #include "support/fixture.h"
+
+#include <zlib.h>
 
 using host::CellKind;
 using host::Sheet;
@@ -235,24 +240,21 @@ TEST(HostCellTable, NoColumnsGiveNoSlots)
     EXPECT_EQ(0u, sheet.Columns());
 }
 
-TEST(HostText, WidthsAndCuts)
+TEST(HostText, CutsNeverSplitACharacter)
 {
-    struct Case { const char* text; int width; int cutAt; const char* cut; } cases[] = {
-        {"abc", 3, 2, "ab"},
-        {"日本語", 6, 3, "日"},        // never half a character
-        {"日本語", 6, 4, "日本"},
-        {"ﾃｽﾄ", 3, 2, "ﾃｽ"},           // half-width katakana: one column each
-        {"a表b", 4, 2, "a"},
-        {"", 0, 5, ""},
+    struct Case { const char* text; size_t width; const char* cut; } cases[] = {
+        {"abc", 2, "ab"},
+        {"日本語", 3, "日"},        // never half a character
+        {"日本語", 4, "日本"},
+        {"ﾃｽﾄ", 2, "ﾃｽ"},           // half-width katakana: one column each
+        {"a表b", 2, "a"},
+        {"", 5, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string ansi = Utf8ToAnsi(c.text);
-        EXPECT_EQ(c.width, host::DisplayWidth(ansi));
-        EXPECT_EQ(Utf8ToAnsi(c.cut), host::CutToWidth(ansi, c.cutAt));
+        EXPECT_EQ(Utf8ToAnsi(c.cut), ansi.substr(0, host::CutLength(ansi, c.width)));
     }
-    // A trail byte may look like a control character's neighbour but is never replaced.
-    EXPECT_EQ(Utf8ToAnsi("表 a b"), host::OneLine(Utf8ToAnsi("表\na\tb")));
 }
 
 TEST(HostTable, AlignsLabelsLeftAndNumbersRight)
@@ -297,15 +299,194 @@ TEST(HostDelimited, TsvHasNoQuotingAndNoBreaksInFields)
     EXPECT_EQ("", host::FormatDelimited(MakeSheet({}), host::Format::Tsv, false));
 }
 
-TEST(HostDelimited, PlainNumbers)
+TEST(HostSheet, PlainNumbers)
 {
     struct Case { const char* text; bool plain; } cases[] = {
         {"12.5", true}, {"-3", true}, {"1.23457e+06", true}, {"1.234e-05", true}, {"0", true},
         {"", false}, {"inf", false}, {"nan", false}, {"-nan", false}, {"1e999", false}, {"12,5", false},
-        {"0x1A", false}, {" 1", false},
+        {"0x1A", false}, {" 1", false}, {"5.", true}, {".5", true}, {".", false}, {"1e", false}, {"+-1", false},
+        {"1.79769e+308", true}, {"1e309", false}, {"1e-400", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.plain, host::IsPlainNumber(c.text));
     }
+}
+
+TEST(HostSheet, NonFiniteNumbersAreLabelsInEveryFormat)
+{
+    Sheet sheet = MakeSheet({{"'a", "'b", "'c"}, {"=inf", "=-inf", "=nan"}, {"=1", "=2", "=3"}});
+    EXPECT_EQ(CellKind::Number, sheet.Kind(1, 0));  // the range as it is
+    for (unsigned column = 0; column < 3; ++column) {
+        EXPECT_EQ(CellKind::Label, sheet.WrittenKind(1, column));
+        EXPECT_EQ(CellKind::Number, sheet.WrittenKind(2, column));
+    }
+    EXPECT_EQ("\"a\",\"b\",\"c\"\r\n\"inf\",\"-inf\",\"nan\"\r\n1,2,3\r\n",
+              host::FormatDelimited(sheet, host::Format::Csv, false));
+    EXPECT_EQ("a\tb\tc\r\ninf\t-inf\tnan\r\n1\t2\t3\r\n", host::FormatDelimited(sheet, host::Format::Tsv, false));
+    // Labels left, numbers right.
+    EXPECT_EQ("a   | b    | c\n----+------+----\ninf | -inf | nan\n  1 |    2 |   3\n", host::FormatTable(sheet, 30));
+}
+
+namespace {
+
+uint32_t Little(const std::string& bytes, size_t at, int width)
+{
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+// The parts of a zip file, each inflated and checked against the CRC-32 and sizes of
+// both its local header and its central directory entry.
+std::map<std::string, std::string> ReadZip(const std::string& zip)
+{
+    std::map<std::string, std::string> parts;
+    const size_t end = zip.size() - 22;
+    EXPECT_EQ(0x06054b50u, Little(zip, end, 4));
+    size_t count = Little(zip, end + 10, 2);
+    size_t at = Little(zip, end + 16, 4);
+    EXPECT_EQ(end, at + Little(zip, end + 12, 4));  // the directory ends where the end record starts
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(0x02014b50u, Little(zip, at, 4));
+        uint32_t crc = Little(zip, at + 16, 4);
+        uint32_t compressed = Little(zip, at + 20, 4);
+        uint32_t size = Little(zip, at + 24, 4);
+        size_t nameLength = Little(zip, at + 28, 2);
+        size_t local = Little(zip, at + 42, 4);
+        std::string name = zip.substr(at + 46, nameLength);
+        at += 46 + nameLength;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(0x04034b50u, Little(zip, local, 4));
+        EXPECT_EQ(8u, Little(zip, local + 8, 2));  // deflate
+        EXPECT_EQ(crc, Little(zip, local + 14, 4));
+        EXPECT_EQ(compressed, Little(zip, local + 18, 4));
+        EXPECT_EQ(size, Little(zip, local + 22, 4));
+        EXPECT_EQ(name, zip.substr(local + 30, Little(zip, local + 26, 2)));
+        size_t data = local + 30 + Little(zip, local + 26, 2) + Little(zip, local + 28, 2);
+        std::string content(size, '\0');
+        z_stream stream = {};
+        inflateInit2(&stream, -MAX_WBITS);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + data));
+        stream.avail_in = compressed;
+        stream.next_out = reinterpret_cast<Bytef*>(&content[0]);
+        stream.avail_out = size;
+        EXPECT_EQ(Z_STREAM_END, inflate(&stream, Z_FINISH));
+        EXPECT_EQ(0u, stream.avail_in);
+        EXPECT_EQ(size, stream.total_out);
+        inflateEnd(&stream);
+        EXPECT_EQ(crc, crc32(0, reinterpret_cast<const Bytef*>(content.data()), size));
+        parts[name] = content;
+    }
+    return parts;
+}
+
+std::string Workbook(const Sheet& sheet, const std::string& viewName)
+{
+    std::string zip;
+    std::wstring error;
+    {
+        host::StringOutput out(&zip);
+        EXPECT_TRUE(host::WriteWorkbook(sheet, viewName, &out, &error));
+    }
+    return zip;
+}
+
+}  // namespace
+
+TEST(HostWorkbook, ZipOfThePartsWithEveryCellTypedAsTheRange)
+{
+    Sheet sheet = MakeSheet({{"'名前", "'数", "'とても長い列の見出しです", "'"},
+                             {"'007", "=12.5", "'  前後 ", nullptr},
+                             {"'", "=inf", "'a&b", "'=1+1"}});
+    std::map<std::string, std::string> parts = ReadZip(Workbook(sheet, Utf8ToAnsi("担当者別")));
+    for (const char* name : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                             "xl/styles.xml", "xl/worksheets/sheet1.xml"})
+        EXPECT_EQ(1u, parts.count(name)) << name;
+    EXPECT_NE(std::string::npos, parts["xl/workbook.xml"].find("<sheet name=\"担当者別\" sheetId=\"1\""));
+    const std::string& xml = parts["xl/worksheets/sheet1.xml"];
+    struct Case { const char* what; const char* fragment; bool present; } cases[] = {
+        {"the range's size", "<dimension ref=\"A1:D3\"/>", true},
+        {"a short title: the least width", "<col min=\"1\" max=\"1\" width=\"8.43\" customWidth=\"1\"/>", true},
+        {"a long title: its width and a margin", "<col min=\"3\" max=\"3\" width=\"26.00\"", true},
+        {"a title, bold", "<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>名前</t></is></c>", true},
+        {"an empty title: no cell", "r=\"D1\"", false},
+        {"a label that looks like a number", "<c r=\"A2\" t=\"inlineStr\"><is><t>007</t></is></c>", true},
+        {"a number", "<c r=\"B2\"><v>12.5</v></c>", true},
+        {"blanks kept", "<c r=\"C2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  前後 </t></is></c>", true},
+        {"no cell in the slot: none", "r=\"D2\"", false},
+        {"the default cell: none", "r=\"A3\"", false},
+        {"a number that is not finite: its text", "<c r=\"B3\" t=\"inlineStr\"><is><t>inf</t></is></c>", true},
+        {"markup escaped", "<t>a&amp;b</t>", true},
+        {"a label that looks like a formula stays a string", "<c r=\"D3\" t=\"inlineStr\"><is><t>=1+1</t>", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.present, xml.find(c.fragment) != std::string::npos) << c.what << ": " << c.fragment;
+}
+
+TEST(HostWorkbook, LargeSheetInBlocksMakesOneStream)
+{
+    // More cells than one block holds, so that several deflate streams are joined.
+    const unsigned rows = 5000, columns = 16;
+    Sheet sheet;
+    sheet.Reset(rows, columns);
+    for (unsigned r = 0; r < rows; ++r)
+        for (unsigned c = 0; c < columns; ++c) {
+            std::string text = std::to_string(r * columns + c);
+            sheet.Set(r, c, c % 2 ? CellKind::Number : CellKind::Label, text.data(), text.size());
+        }
+    std::map<std::string, std::string> parts = ReadZip(Workbook(sheet, "big"));
+    const std::string& xml = parts["xl/worksheets/sheet1.xml"];
+    size_t at = 0;
+    for (unsigned r = 0; r < rows; ++r) {
+        std::string row = "<row r=\"" + std::to_string(r + 1) + "\">";
+        at = xml.find(row, at);
+        ASSERT_NE(std::string::npos, at) << row;  // every row, in order
+    }
+    EXPECT_NE(std::string::npos, xml.find("<c r=\"P5000\"><v>79999</v></c></row></sheetData></worksheet>"));
+}
+
+TEST(HostWorkbook, XmlStrings)
+{
+    struct Case { const char* text; const char* xml; } cases[] = {
+        {"日本語 ﾃｽﾄ", "日本語 ﾃｽﾄ"},
+        {"<a & b> \"q\" 'r'", "&lt;a &amp; b&gt; \"q\" 'r'"},
+        {"tab\tand\nline", "tab\tand\nline"},
+        {"cr\r\nlf", "cr&#13;\nlf"},                      // a raw CR would be read as LF
+        {"a\x01" "b\x1f", "a_x0001_b_x001F_"},             // not allowed in XML 1.0
+        {"\xEF\xBF\xBE\xEF\xBF\xBF", "_xFFFE__xFFFF_"},
+        {"_x0041_ _x00e9_", "_x005F_x0041_ _x005F_x00e9_"},  // a literal escape is kept literal
+        {"_x004_ _xG041_ _x0041", "_x004_ _xG041_ _x0041"},  // not escapes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out;
+        {
+            host::StringOutput output(&out);
+            host::WriteXmlString(c.text, &output);
+        }
+        EXPECT_EQ(c.xml, out);
+    }
+    struct Space { const char* text; bool preserve; } spaces[] = {
+        {"a b", false}, {" a", true}, {"a ", true}, {"\na", true}, {"", false}, {"　a", false},
+    };
+    for (const Space& c : spaces)
+        EXPECT_EQ(c.preserve, host::NeedsPreservedSpace(c.text)) << c.text;
+}
+
+TEST(HostWorkbook, SheetNames)
+{
+    struct Case { const wchar_t* view; const wchar_t* sheet; } cases[] = {
+        {L"担当者別", L"担当者別"},
+        {L"a/b\\c?d*e[f]g:h", L"a_b_c_d_e_f_g_h"},
+        {L"'quoted'", L"_quoted_"},
+        {L"", L"Sheet1"},
+        {L"History", L"History_"},
+        {L"history", L"history_"},
+        {L"0123456789012345678901234567890123", L"0123456789012345678901234567890"},
+        {L"tab\there", L"tab_here"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.sheet, host::SheetName(c.view)) << std::string(c.view, c.view + wcslen(c.view));
 }

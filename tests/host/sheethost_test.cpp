@@ -24,7 +24,7 @@ const char kWorkDirKey[] = "SOFTWARE\\Pivra\\Ploxa\\97.0\\Paths\\Work";
 const char kPloxaKey[] = "SOFTWARE\\Pivra\\Ploxa";
 
 // Exit codes of sheethost (see sheethost help).
-enum { kOk = 0, kCancelled = 1, kUsage = 2, kSetup = 3, kTooLarge = 10, kCannotOpen = 11, kNoView = 12,
+enum { kOk = 0, kCancelled = 1, kUsage = 2, kSetup = 3, kOutput = 4, kTooLarge = 10, kCannotOpen = 11, kNoView = 12,
        kNoEntries = 13, kFailed = 14 };
 
 std::string U(const char* utf8) { return support::Utf8ToAnsi(utf8); }
@@ -190,7 +190,10 @@ TEST_F(SampleClient, ImportedViewsMatchTheirCsvByteForByte)
          "--file " + Quote("sales\\daily.tdb") + " --view " + Quote(U("担当者別")), "sales-by-person.csv"},
         {"every value kind, found by its alias", "--server \"\" --file sales\\daily.tdb --view AllKinds",
          "sales-all-kinds.csv"},
+        {"labels that spreadsheets retype, blanks, breaks, a cut cell, numbers that are not finite",
+         "--file hostile.tdb --view Hostile", "hostile-labels.csv"},
     };
+    AddDatabase("hostile.tdb", support::ReadBytes(FromUnix(TAMBY_HOST_FIXTURE_DIR) + "\\hostile-labels.json"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string csv = root_ + "\\out.csv";
@@ -201,6 +204,30 @@ TEST_F(SampleClient, ImportedViewsMatchTheirCsvByteForByte)
         EXPECT_EQ(expected, support::ReadBytes(csv));
         EXPECT_TRUE(Contains(import.out, "wrote " + csv + " (CSV, UTF-8)")) << import.out;
         DeleteFileA(csv.c_str());
+    }
+}
+
+TEST_F(SampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    std::string xlsx = root_ + "\\out.xlsx";
+    std::string csv = root_ + "\\out.csv";
+    ProgramResult both = RunHost("import --file sales\\daily.tdb --view ByDate --xlsx " + Quote(xlsx) + " --csv " +
+                                 Quote(csv));
+    ASSERT_EQ(0u, both.exitCode) << both.err;
+    EXPECT_TRUE(Contains(both.out, "\nwrote " + csv + " (CSV, UTF-8)\nwrote " + xlsx + " (workbook)\n")) << both.out;
+    EXPECT_EQ(0u, support::ReadBytes(xlsx).find("PK\x03\x04"));
+    EXPECT_FALSE(support::FileExists(xlsx + ".new"));
+
+    std::string missing = root_ + "\\no such folder\\out";
+    for (const char* option : {"--xlsx", "--csv"}) {
+        SCOPED_TRACE(option);
+        ProgramResult refused = RunHost("import --file sales\\daily.tdb --view ByDate " + std::string(option) + " " +
+                                        Quote(missing));
+        EXPECT_EQ(unsigned(kOutput), refused.exitCode);
+        EXPECT_TRUE(Contains(refused.err, "sheethost: cannot write " + missing + ": ")) << refused.err;
     }
 }
 

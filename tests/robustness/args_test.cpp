@@ -78,7 +78,7 @@ TEST_F(RobustArguments, HostileNamesAndPointers)
         {"view of 257 bytes", "", kFile, blanks256 + " ", false, false, false, false, false, false, {3, 5}},
         {"view of 70000 bytes", "", kFile, std::string(70000, 'v'), false, false, false, false, false, false, {3, 5}},
         {"view of 128 double-byte characters", "", kFile, Repeat(katakana, 128), false, false, false, false, false, false, {3, 5}},
-        {"view ending in a lone lead byte", "", kFile, view + "\x83", false, false, false, false, false, false, {0, 3, 5}},
+        {"view ending in a lone lead byte", "", kFile, view + "\x83", false, false, false, false, false, false, {3}},
         {"view of a lone lead byte", "", kFile, "\x83", false, false, false, false, false, false, {3, 5}},
         {"empty view", "", kFile, "", false, false, false, false, false, false, {3, 5}},
         {"file of 257 bytes", "", std::string(257, 'f'), view, false, false, false, false, false, false, {2, 5}},
@@ -121,8 +121,10 @@ TEST_F(RobustArguments, CallsOutOfOrder)
     EXPECT_EQ(TESSIK_FAILED, GetViewEntry(nullptr));
     DWORD columns = 0, rows = 0;
     ASSERT_EQ(TESSIK_OK, MakeRangeFromView("", kFile, robust::kFixtureView, &columns, &rows));
-    // A second analysis without TermTessik: the first one's buffers are not lost.
+    size_t analysed = robust::ModuleBlocks::Live(checker.Tessik());
+    // A second analysis without TermTessik: the first one's buffers are freed, not piled up.
     ASSERT_EQ(TESSIK_OK, MakeRangeFromView("", kFile, robust::kFixtureView, &columns, &rows));
+    EXPECT_EQ(analysed, robust::ModuleBlocks::Live(checker.Tessik()));
     ASSERT_EQ(TESSIK_OK, GetViewEntry(&table));
     EXPECT_EQ(TESSIK_FAILED, GetViewEntry(&table));
     ASSERT_EQ(TESSIK_OK, MakeRangeFromView("", kFile, robust::kFixtureView, &columns, &rows));  // a built table held

@@ -127,6 +127,9 @@ BrowseOutcome BrowseChecker::Run(const HostBuffers& buffers, Report& report, DWO
     bool explained = RefusedReleaseKept(failCall, before, after);
     if (!growth.empty() && !explained)
         report.Leak("the client library holds " + growth + " after the browse");
+    std::string misuse = RefusedBeyondFault(failCall, before, after);
+    if (!misuse.empty())
+        report.Refused(misuse + " in the browse");
     size_t left = ModuleBlocks::Live(corvane);
     if (left != blocks)
         report.Leak("Corvane keeps " + std::to_string(static_cast<long>(left - blocks)) + " more blocks");

@@ -7,6 +7,7 @@
 #include "client/tambyapi.h"
 #include "robustness/importpatch.h"
 #include "robustness/watch.h"
+#include "support/diagnostics.h"
 
 namespace robust {
 
@@ -125,6 +126,13 @@ bool RefusedReleaseKept(DWORD failCall, const TAMBY_DIAGNOSTICS& before, const T
 {
     const std::vector<std::string>& calls = Trace().calls;
     return failCall > 0 && calls.size() >= failCall && RefusedReleaseExplains(calls[failCall - 1], before, after);
+}
+
+std::string RefusedBeyondFault(DWORD failCall, const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after)
+{
+    const std::vector<std::string>& calls = Trace().calls;
+    bool unlockFailed = failCall > 0 && calls.size() >= failCall && calls[failCall - 1] == "OSUnlockObject";
+    return support::RefusedCalls(after, before, unlockFailed);
 }
 
 }  // namespace robust

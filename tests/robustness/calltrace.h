@@ -31,6 +31,10 @@ public:
 // FailCall fault at failCall (0: none) hit a call that releases an object (close,
 // free, unlock), and the growth is that object (RefusedReleaseExplains).
 bool RefusedReleaseKept(DWORD failCall, const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after);
+// The calls the library refused as misuse between before and after (as
+// support::RefusedCalls words them), but for the releases that a FailCall fault at
+// failCall (0: none) on an unlock leaves refused: "" when there are none.
+std::string RefusedBeyondFault(DWORD failCall, const TAMBY_DIAGNOSTICS& before, const TAMBY_DIAGNOSTICS& after);
 
 }  // namespace robust
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "client/readableextent.h"
 #include "client/tambyapi.h"
 #include "robustness/dblayout.h"
 #include "robustness/importpatch.h"
@@ -29,13 +30,15 @@ std::map<NOTEHANDLE, MEMHANDLE> substitutes;
 
 const DWORD kWholeBlock = 0xFFFFFFFF;
 
-// length bytes of a library block from offset (kWholeBlock: to its end); ok is false
-// when the block cannot be locked or is shorter.
+// length bytes of a library block from offset (kWholeBlock: to its end, as the
+// library's test export tells it); ok is false when the block cannot be locked or is
+// shorter.
 std::string BlockBytes(MEMHANDLE memory, DWORD offset, DWORD length, bool* ok)
 {
     const BYTE* bytes = static_cast<const BYTE*>(OSLockObject(memory));
-    HGLOBAL global = bytes ? GlobalHandle(bytes) : nullptr;
-    size_t size = global ? GlobalSize(global) : 0;
+    DWORD size = 0;
+    if (bytes && TambyBlockSize(memory, &size) != TAMBY_OK)
+        size = 0;
     if (length == kWholeBlock && offset <= size)
         length = static_cast<DWORD>(size - offset);
     *ok = bytes && offset <= size && length <= size - offset;
@@ -104,16 +107,8 @@ STATUS WINAPI ChangedFindItem(NOTEHANDLE note, const char* name, WORD nameLength
         return status;
     Mutator& m = *plan->mutator;
     std::string applied;
-    DWORD claimed = 0;
-    if (plan->target == HandOutPlan::kDesign) {
+    if (plan->target == HandOutPlan::kDesign)
         applied = m.Several(&bytes, 0, bytes.size(), DesignFields(bytes));
-    } else {
-        // The value said to run on past its memory: the design cannot be trusted.
-        claimed = 1 + m.Below(64);
-        applied = "value length " + std::to_string(bytes.size() + claimed) + " for " + std::to_string(bytes.size()) +
-                  " bytes of memory";
-        plan->mustFail = true;
-    }
     MEMHANDLE substitute = 0;
     if (OSMemAlloc(0, static_cast<DWORD>(bytes.size()), &substitute) != TAMBY_OK)
         return status;
@@ -121,10 +116,23 @@ STATUS WINAPI ChangedFindItem(NOTEHANDLE note, const char* name, WORD nameLength
         OSMemFree(substitute);
         return status;
     }
+    DWORD length = static_cast<DWORD>(bytes.size());
+    if (plan->target == HandOutPlan::kDesignLength) {
+        // The value said to run on past the readable memory it lies in (all that a
+        // caller can know of a block): the design cannot be trusted.
+        const void* at = OSLockObject(substitute);
+        DWORD readable = ReadableExtent(at);
+        if (at)
+            OSUnlockObject(substitute);
+        length = readable + 1 + m.Below(64);
+        applied = "value length " + std::to_string(length) + " for " + std::to_string(readable) +
+                  " bytes of readable memory";
+        plan->mustFail = true;
+    }
     substitutes[note] = substitute;
     value->memory = substitute;
     value->offset = 0;
-    *valueLength = static_cast<DWORD>(bytes.size()) + claimed;
+    *valueLength = length;
     plan->applied = "design value: " + applied;
     return status;
 }

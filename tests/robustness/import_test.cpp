@@ -2,19 +2,39 @@
 // each case ends with a documented result, a sound table or none, and nothing held.
 #include <windows.h>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "client/tambyapi.h"
 #include "format/tambyformat.h"
 #include "robustness/campaigns.h"
 #include "robustness/fixtures.h"
 #include "robustness/libraryprobe.h"
 #include "robustness/mutator.h"
 #include "robustness/importcheck.h"
+#include "robustness/importpatch.h"
 #include "robustness/suite.h"
 #include "support/client.h"
 #include "support/scratch.h"
 
 namespace {
+
+void* realRelease;
+
+STATUS WINAPI FreeTwice(MEMHANDLE memory)
+{
+    auto free = reinterpret_cast<STATUS(WINAPI*)(MEMHANDLE)>(realRelease);
+    free(memory);
+    return free(memory);
+}
+
+BOOL WINAPI UnlockTwice(MEMHANDLE memory)
+{
+    auto unlock = reinterpret_cast<BOOL(WINAPI*)(MEMHANDLE)>(realRelease);
+    unlock(memory);
+    return unlock(memory);
+}
 
 class RobustImport : public ::testing::Test {
 protected:
@@ -76,5 +96,44 @@ TEST_F(RobustImport, DirectoryPastTheEndOfTheFile)
         arguments.view = robust::kFixtureView;
         EXPECT_EQ(TESSIK_CANNOT_OPEN, checker.Run(arguments, report).make);
     }
+    EXPECT_TRUE(robust::Clean(report));
+}
+
+// A release that Tessik made twice is refused and counted by the client library, and
+// the check after each export reports it: such a fault cannot pass the suite.
+TEST_F(RobustImport, AReleaseMadeTwiceIsReported)
+{
+    std::string bytes = robust::DatabaseBytes(robust::ImportFixture(), client.dataDir + "\\twice.tdb");
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(support::WriteBytes(client.dataDir + "\\twice.tdb", bytes));
+    struct Case {
+        const char* name;
+        WORD ordinal;
+        void* twice;
+        const char* refused;
+    } cases[] = {
+        {"every free made twice", TAMBY_ORD_OSMemFree, reinterpret_cast<void*>(FreeTwice), "double frees"},
+        {"every unlock made twice", TAMBY_ORD_OSUnlockObject, reinterpret_cast<void*>(UnlockTwice),
+         "unlocks of unlocked blocks"},
+    };
+    robust::ImportArguments arguments;
+    arguments.file = "twice.tdb";
+    arguments.view = robust::kFixtureView;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        robust::Report seen(false);  // a fault made on purpose: not one of the suite's figures
+        {
+            robust::SlotPatch patch(robust::OrdinalSlot(checker.Tessik(), "TAMBYLIB.dll", c.ordinal), c.twice);
+            ASSERT_TRUE(patch.Installed());
+            realRelease = patch.Original();
+            seen.Case(c.name);
+            checker.Run(arguments, seen);
+        }
+        seen.Finish();
+        EXPECT_GT(seen.Counts().refused, 0u);
+        EXPECT_NE(std::string::npos, seen.Summary().find(c.refused)) << seen.Summary();
+        checker.Client().ResetCounters();
+    }
+    EXPECT_EQ(0, checker.Run(arguments, report).get) << "the same import, released once";
     EXPECT_TRUE(robust::Clean(report));
 }

@@ -56,6 +56,9 @@ void ImportChecker::CheckHeld(const char* after, Report& report, DWORD failCall,
     std::string growth = HeldGrowth(*base, now);
     if (!growth.empty() && !RefusedReleaseKept(failCall, *base, now))
         report.Leak("the client library holds " + growth + " after " + after);
+    std::string refused = RefusedBeyondFault(failCall, *base, now);
+    if (!refused.empty())
+        report.Refused(refused + " in " + after);
     *base = now;
 }
 

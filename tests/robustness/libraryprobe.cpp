@@ -6,6 +6,7 @@
 
 #include "client/tambyapi.h"
 #include "robustness/mutator.h"
+#include "support/diagnostics.h"
 
 namespace robust {
 
@@ -15,15 +16,17 @@ const DWORD kEntryMask = TAMBY_READ_NOTEID | TAMBY_READ_INDENT | TAMBY_READ_SUMM
 const DWORD kMostReads = 10000;
 const WORD kMostListItems = 64;
 
-// A locked block of the library, released at the end of the scope.
+// A locked block of the library, released at the end of the scope; its size as the
+// library's test export tells it.
 struct Locked {
     MEMHANDLE handle;
     const BYTE* bytes;
-    size_t size;
+    size_t size = 0;
     explicit Locked(MEMHANDLE memory) : handle(memory), bytes(static_cast<const BYTE*>(OSLockObject(memory)))
     {
-        HGLOBAL global = bytes ? GlobalHandle(bytes) : nullptr;
-        size = global ? GlobalSize(global) : 0;
+        DWORD blockSize = 0;
+        if (bytes && TambyBlockSize(memory, &blockSize) == TAMBY_OK)
+            size = blockSize;
     }
     ~Locked()
     {
@@ -222,8 +225,8 @@ private:
         }
         if (type != TAMBY_TYPE_TEXT_LIST || length < 4)
             return;
-        const BYTE* list = value + 2;
-        TBXListSize(list, 1);
+        const BYTE* list = value + TAMBY_VALUE_TYPE_SIZE;
+        TBXListSize(value, 1);
         WORD items;
         memcpy(&items, list, 2);
         for (WORD i = 0; i < items && i < kMostListItems; ++i) {
@@ -282,6 +285,9 @@ void ProbeDatabase(const std::string& path, const std::string& view, const std::
     std::string held = HeldGrowth(before, after);
     if (!held.empty())
         report.Leak("the client library holds " + held + " after the probe");
+    std::string refused = support::RefusedCalls(after, before);
+    if (!refused.empty())
+        report.Refused(refused + " in the probe");
 }
 
 }  // namespace robust

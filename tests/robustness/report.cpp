@@ -84,6 +84,13 @@ void Report::Leak(const std::string& what)
     Problem("leak: " + what);
 }
 
+void Report::Refused(const std::string& what)
+{
+    ++counts.refused;
+    processFigures.refused += counted ? 1 : 0;
+    Problem("refused as misuse: " + what);
+}
+
 std::string Report::Summary(size_t most) const
 {
     std::string text;
@@ -118,7 +125,7 @@ void InstallCrashReport()
 std::string FiguresLine(const Figures& f)
 {
     return "robustness: " + std::to_string(f.cases) + " cases, " + std::to_string(f.faults) + " faults injected, " +
-           std::to_string(f.leaks) + " leaks";
+           std::to_string(f.leaks) + " leaks, " + std::to_string(f.refused) + " refused calls";
 }
 
 void SaveFigures()
@@ -135,7 +142,8 @@ void SaveFigures()
     snprintf(name, sizeof name, "\\%lu-%llu.txt", GetCurrentProcessId(),
              static_cast<unsigned long long>(now.QuadPart));
     char line[96];
-    snprintf(line, sizeof line, "%lu %lu %lu\n", processFigures.cases, processFigures.faults, processFigures.leaks);
+    snprintf(line, sizeof line, "%lu %lu %lu %lu\n", processFigures.cases, processFigures.faults, processFigures.leaks,
+             processFigures.refused);
     support::WriteBytes(folder + name, line);
 }
 

@@ -12,8 +12,9 @@ namespace robust {
 
 struct Figures {
     unsigned long cases = 0;
-    unsigned long faults = 0;  // injected faults that fired
-    unsigned long leaks = 0;   // cases that left something held
+    unsigned long faults = 0;   // injected faults that fired
+    unsigned long leaks = 0;    // cases that left something held
+    unsigned long refused = 0;  // cases in which the client library refused a call as misuse
 };
 
 // The figures of this process, summed over every report.
@@ -33,6 +34,9 @@ public:
     void Problem(const std::string& what);
     // Something held after the case: counted as a leak and as a problem.
     void Leak(const std::string& what);
+    // A call the client library refused as misuse, beyond what an injected fault
+    // explains: counted as a refusal and as a problem.
+    void Refused(const std::string& what);
 
     // Counts an outcome ("make 5", "read 0"): a campaign whose cases all end alike has
     // not reached the checks it is for.

@@ -223,7 +223,8 @@ TEST_F(RobustSettings, LogDirectoryForLongCells)
         {"value as a number", [&] { return SetValue(HKEY_CURRENT_USER, kWorkKey, "JA", REG_DWORD, std::string(4, '\x01')); },
          current + "\\Corvane.txt", 1},
         {"no room for the file name",
-         [&] { return SetValue(HKEY_CURRENT_USER, kWorkKey, "JA", REG_SZ, Text("C:\\" + std::string(505, 'w'))); }, "", 0},
+         [&] { return SetValue(HKEY_CURRENT_USER, kWorkKey, "JA", REG_SZ, Text("C:\\" + std::string(505, 'w'))); },
+         current + "\\Corvane.txt", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "robustness/suite.h"
 #include "robustness/watch.h"
 #include "support/client.h"
+#include "support/diagnostics.h"
 #include "support/scratch.h"
 
 namespace {
@@ -93,6 +94,7 @@ TEST_F(RobustWorkspace, FileVanishesOrShrinksBetweenReads)
         EXPECT_EQ(step.pages, Pages(d));
         held.Read(&after);
         EXPECT_EQ("", robust::HeldGrowth(before, after)) << "held after the read";
+        EXPECT_EQ("", support::RefusedCalls(after, before)) << "refused as misuse";
     }
     d->desktopTerminate();
     delete d;

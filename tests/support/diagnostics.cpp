@@ -3,11 +3,42 @@
 
 namespace support {
 
-static FARPROC ClientExport(HMODULE library, const char* name)
+namespace {
+
+FARPROC ClientExport(HMODULE library, const char* name)
 {
     if (!library)
         library = GetModuleHandleA("TAMBYLIB.dll");
     return library ? GetProcAddress(library, name) : nullptr;
+}
+
+struct RefusalKind {
+    const char* name;
+    DWORD TAMBY_DIAGNOSTICS::*count;
+};
+
+const RefusalKind kRefusals[] = {
+    {"bad handles", &TAMBY_DIAGNOSTICS::badHandles},
+    {"double frees", &TAMBY_DIAGNOSTICS::doubleFrees},
+    {"unlocks of unlocked blocks", &TAMBY_DIAGNOSTICS::unlockedUnlocks},
+    {"releases of locked blocks", &TAMBY_DIAGNOSTICS::lockedReleases},
+    {"damaged blocks", &TAMBY_DIAGNOSTICS::damaged},
+    {"calls outside the run time", &TAMBY_DIAGNOSTICS::outsideRunTime},
+};
+
+}  // namespace
+
+std::string RefusedCalls(const TAMBY_DIAGNOSTICS& after, const TAMBY_DIAGNOSTICS& before, bool afterFailedUnlock)
+{
+    std::string text;
+    for (const RefusalKind& kind : kRefusals) {
+        DWORD count = after.*kind.count - before.*kind.count;
+        if (afterFailedUnlock && kind.count == &TAMBY_DIAGNOSTICS::lockedReleases)
+            count = 0;
+        if (count > 0)
+            text += (text.empty() ? "" : ", ") + std::string(kind.name) + " " + std::to_string(count);
+    }
+    return text;
 }
 
 bool ReadClientDiagnostics(TAMBY_DIAGNOSTICS* out, HMODULE library)
@@ -28,6 +59,7 @@ bool ResetClientDiagnostics(HMODULE library)
     return true;
 }
 
+
 ::testing::AssertionResult ClientHoldsNothing(HMODULE library)
 {
     TAMBY_DIAGNOSTICS d;
@@ -37,6 +69,9 @@ bool ResetClientDiagnostics(HMODULE library)
         return ::testing::AssertionFailure()
                << "held: run time " << d.initCount << ", databases " << d.databases << ", notes " << d.notes
                << ", indexes " << d.indexes << ", blocks " << d.memoryBlocks << ", locks " << d.locks;
+    std::string refused = RefusedCalls(d, TAMBY_DIAGNOSTICS(), d.faults > 0);
+    if (!refused.empty())
+        return ::testing::AssertionFailure() << "refused as misuse: " << refused;
     return ::testing::AssertionSuccess();
 }
 

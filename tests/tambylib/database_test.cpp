@@ -202,8 +202,11 @@ TEST_F(TambylibDatabase, SpecialObjectsAndObjectReads)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const DWORD before = libtest::Diagnostics().fileBytes;
         std::string got = Read(db, c.id, c.start, c.length, &status);
         EXPECT_EQ(c.expected, status);
+        // An object read reads from the file exactly what it returns.
+        EXPECT_EQ(c.expected == TAMBY_OK ? c.length : 0, libtest::Diagnostics().fileBytes - before);
         if (c.expected == TAMBY_OK) {
             EXPECT_EQ(bytes.substr(c.start, c.length), got);
         }
@@ -213,6 +216,7 @@ TEST_F(TambylibDatabase, SpecialObjectsAndObjectReads)
     EXPECT_EQ(TAMBY_OK, TBXDbClose(db));
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXDbClose(db));
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXDbReadObject(db, workspace, 0, 1, &memory));
+    EXPECT_EQ("bad handles 4", libtest::TakeRefused());
 }
 
 // Damage found when the file is opened: header, directory, names, special objects.

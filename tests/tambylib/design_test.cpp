@@ -148,6 +148,7 @@ TEST_F(TambylibDesign, NamesByTheFirstLookupAliasesOnlyByTheSecond)
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXFindDesign(db + 1, "Other", TAMBY_NOTE_CLASS_VIEW, &id));
     std::string tooLong(5000, 'x');
     EXPECT_EQ(TAMBY_ERR_NOT_FOUND, TBXFindDesign(db, tooLong.c_str(), TAMBY_NOTE_CLASS_VIEW, &id));
+    EXPECT_EQ("bad handles 1", libtest::TakeRefused());
 }
 
 TEST_F(TambylibDesign, ViewFormatRoundTripsThroughTheStoredForms)
@@ -190,6 +191,7 @@ TEST_F(TambylibDesign, ViewFormatRoundTripsThroughTheStoredForms)
     EXPECT_EQ(TAMBY_OK, TBXNoteClose(note));
     EXPECT_EQ(nullptr, OSLockObject(value.memory));
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXNoteClose(note));
+    EXPECT_EQ("bad handles 3, releases of locked blocks 1", libtest::TakeRefused());
 }
 
 TEST_F(TambylibDesign, NotesAndItemsRefuseBadArguments)
@@ -216,6 +218,7 @@ TEST_F(TambylibDesign, NotesAndItemsRefuseBadArguments)
     EXPECT_EQ(TAMBY_TYPE_TEXT, type);
     EXPECT_EQ(2u + 5u, length);
     EXPECT_EQ(TAMBY_OK, TBXNoteClose(note));
+    EXPECT_EQ("bad handles 2", libtest::TakeRefused());
 }
 
 TEST_F(TambylibDesign, StoredFormsDifferFromInMemoryForms)
@@ -285,36 +288,86 @@ TEST_F(TambylibDesign, RawPointersMustLieInsideALockedBlock)
     EXPECT_EQ(0u, text);
 }
 
+// A list given at its data (prefix 0) or at its value's data type (prefix 1), in a
+// locked block or in the caller's own memory (a copy of an entry's values).
 TEST_F(TambylibDesign, TextListsAreMeasuredAndSplitWhereTheyLie)
 {
     const std::string list = tambyfmt::EncodeTextList({"ab", "日本", ""});
-    MEMHANDLE memory = libtest::BlockWith(list);
-    libtest::Locked block(memory);
-    EXPECT_EQ(list.size(), TBXListSize(block.bytes, 1));
-    struct Case {
+    std::string value(TAMBY_VALUE_TYPE_SIZE, '\0');
+    tambyfmt::PutWord(reinterpret_cast<BYTE*>(&value[0]), TAMBY_TYPE_TEXT_LIST);
+    value += list;
+    libtest::Locked block(libtest::BlockWith(value));
+    const std::string copy = value;
+    struct Place {
+        const char* name;
+        const BYTE* value;
+    } places[] = {{"locked block", block.bytes}, {"caller's memory", reinterpret_cast<const BYTE*>(copy.data())}};
+    struct Item {
         WORD index;
         const char* text;
     } items[] = {{0, "ab"}, {1, "日本"}, {2, ""}};
-    for (const Case& c : items) {
-        SCOPED_TRACE(c.index);
-        char* text = nullptr;
-        WORD length = 0xFFFF;
-        ASSERT_EQ(TAMBY_OK, TBXListItem(block.bytes, 0, c.index, &text, &length));
-        EXPECT_EQ(std::string(c.text), std::string(text, length));
-    }
     char* text = nullptr;
     WORD length = 0;
-    EXPECT_EQ(TAMBY_ERR_NOT_FOUND, TBXListItem(block.bytes, 0, 3, &text, &length));
+    for (const Place& place : places) {
+        for (WORD prefix : {0, 1}) {
+            SCOPED_TRACE(std::string(place.name) + (prefix ? ", at the data type" : ", at the list"));
+            const BYTE* at = prefix ? place.value : place.value + TAMBY_VALUE_TYPE_SIZE;
+            EXPECT_EQ(prefix ? value.size() : list.size(), TBXListSize(at, prefix));
+            for (const Item& item : items) {
+                SCOPED_TRACE(item.index);
+                length = 0xFFFF;
+                ASSERT_EQ(TAMBY_OK, TBXListItem(at, prefix, item.index, &text, &length));
+                EXPECT_EQ(std::string(item.text), std::string(text, length));
+            }
+            EXPECT_EQ(TAMBY_ERR_NOT_FOUND, TBXListItem(at, prefix, 3, &text, &length));
+        }
+    }
+    BYTE* data = block.bytes + TAMBY_VALUE_TYPE_SIZE;
+    // At the list's data, prefix 1 finds no text-list data type before it.
+    EXPECT_EQ(0, TBXListSize(data, 1));
+    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(data, 1, 0, &text, &length));
     // A count or a length that runs past the block.
-    block.bytes[0] = 4;
-    EXPECT_EQ(0, TBXListSize(block.bytes, 1));
-    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(block.bytes, 0, 0, &text, &length));
-    block.bytes[0] = 3;
-    block.bytes[2] = 0x40;
-    EXPECT_EQ(0, TBXListSize(block.bytes, 1));
+    data[0] = 4;
+    EXPECT_EQ(0, TBXListSize(data, 0));
+    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(data, 0, 0, &text, &length));
+    data[0] = 3;
+    data[2] = 0x40;
+    EXPECT_EQ(0, TBXListSize(data, 0));
     EXPECT_EQ(0, TBXListSize(nullptr, 1));
-    // A caller's own copy of a list (an indented entry inheriting its top-level value).
-    EXPECT_EQ(list.size(), TBXListSize(list.data(), 1));
-    ASSERT_EQ(TAMBY_OK, TBXListItem(list.data(), 0, 1, &text, &length));
-    EXPECT_EQ("日本", std::string(text, length));
+}
+
+// A list in the caller's memory is read only as far as that memory is readable, also
+// where it was readable before; the library's memory outside a locked block is no list.
+TEST_F(TambylibDesign, ListsEndWhereReadableMemoryEnds)
+{
+    const std::string list = tambyfmt::EncodeTextList({"ab", "cd"});
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const DWORD page = system.dwPageSize;
+    BYTE* pages = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(nullptr, pages);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+    BYTE* tail = pages + page - list.size();
+    memcpy(tail, list.data(), list.size());
+    char* text = nullptr;
+    WORD length = 0;
+    EXPECT_EQ(list.size(), TBXListSize(tail, 0));
+    tail[0] = 3;  // a third text, whose length lies in the page that cannot be read
+    EXPECT_EQ(0, TBXListSize(tail, 0));
+    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(tail, 0, 0, &text, &length));
+    tail[0] = 2;
+    ASSERT_EQ(TAMBY_OK, TBXListItem(tail, 0, 1, &text, &length));
+    EXPECT_EQ("cd", std::string(text, length));
+    ASSERT_TRUE(VirtualFree(pages, 0, MEM_RELEASE));
+    EXPECT_EQ(0, TBXListSize(tail, 0)) << "released since it was read";
+    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(tail, 0, 1, &text, &length));
+
+    MEMHANDLE memory = libtest::BlockWith(list);
+    BYTE* stale = static_cast<BYTE*>(OSLockObject(memory));
+    ASSERT_NE(nullptr, stale);
+    EXPECT_EQ(list.size(), TBXListSize(stale, 0));
+    EXPECT_TRUE(OSUnlockObject(memory));
+    EXPECT_EQ(0, TBXListSize(stale, 0)) << "unlocked";
+    EXPECT_EQ(TAMBY_OK, OSMemFree(memory));
 }

@@ -26,6 +26,7 @@ const Export kExports[] = {
     EXPORT(OSMemAlloc), EXPORT(OSMemRealloc), EXPORT(OSGetEnvironmentString), EXPORT(OSGetDataDirectory),
     EXPORT(NSGetServerList), EXPORT(DNAbbreviate), EXPORT(TBXSearch), EXPORT(TBXGetSummaryValue),
     EXPORT(OSLoadString), EXPORT(OSPathNetParse), EXPORT(TambyDiagnostics), EXPORT(TambyDiagReset),
+    EXPORT(TambyBlockSize),
 };
 #undef EXPORT
 

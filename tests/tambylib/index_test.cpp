@@ -1,5 +1,6 @@
 // View indexes: batching by EntriesPerRead and by bytes, read masks, the position the
-// library advances, the more-entries signal, and bad positions and arguments.
+// library advances, the more-entries signal, bad positions and arguments, and what
+// reads cost in bytes read from the file.
 #include <windows.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "format/bytereader.h"
+#include "support/scratch.h"
 #include "tambylib/libtest.h"
 
 using libtest::ClientFolder;
@@ -122,6 +124,8 @@ tambywriter::View TextView(DWORD count, size_t textBytes)
     }
     return view;
 }
+
+DWORD FileBytesRead() { return libtest::Diagnostics().fileBytes; }
 
 std::vector<DWORD> Repeat(DWORD value, size_t times, DWORD last = 0)
 {
@@ -313,6 +317,7 @@ TEST_F(TambylibIndex, BadPositionsAndArgumentsAreRefused)
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXIndexUpdate(other));
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXIndexReadEntries(other, &position, 43, 1, 43, 1, kFull, &buffer, &returned,
                                                         &signal));
+    EXPECT_EQ("bad handles 4", libtest::TakeRefused());
 }
 
 // The largest view the importer takes: 65 535 entries of 256 values (34 MB of index).
@@ -343,4 +348,58 @@ TEST_F(TambylibIndex, LargestViewReadsToTheEnd)
     double number = 0;
     memcpy(&number, table + 4 + 2 * kValues + 2, 8);
     EXPECT_EQ(kEntries - 1.0, number);
+}
+
+// Small batches return the same bytes as the default ones and, like them, read each
+// byte of the file once: the entries vary in size so that they straddle the library's
+// reads of the file at many places.
+TEST_F(TambylibIndex, SmallBatchesReturnTheSameEntriesAndReadTheFileOnce)
+{
+    tambywriter::View varied;
+    varied.name = "V";
+    varied.columns.resize(2);
+    varied.generatedCount = 1500;
+    varied.generate = [](DWORD i, tambywriter::Entry* entry) {
+        entry->level = i % 3 == 0 ? 0 : 1;
+        entry->values = {tambywriter::Value::Number(i),
+                         tambywriter::Value::Text(std::string((i * 7919) % 3000, static_cast<char>('a' + i % 26)))};
+    };
+    std::string expected;
+    for (const char* settings : {"", "EntriesPerRead=1\r\n", "EntriesPerRead=3\r\n", "EntriesPerRead=100\r\n"}) {
+        SCOPED_TRACE(settings);
+        Close();
+        Open({varied}, settings);
+        const size_t fileSize = support::ReadBytes(folder.Data("index.tdb")).size();
+        const DWORD before = FileBytesRead();
+        std::string bytes;
+        for (int guard = 0; guard < 2000; ++guard) {
+            Read read = Next();
+            ASSERT_EQ(TAMBY_OK, read.status);
+            bytes += read.bytes;
+            if (!(read.signal & TAMBY_SIGNAL_MORE))
+                break;
+        }
+        EXPECT_EQ(1500u, position.tumbler[0]);
+        EXPECT_LE(FileBytesRead() - before, fileSize);
+        if (expected.empty())
+            expected = bytes;
+        EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes, " << expected.size() << " expected";
+    }
+}
+
+// A small read at a fresh position reads about what it returns, not a large window.
+TEST_F(TambylibIndex, ASmallReadReadsLittleOfTheFile)
+{
+    constexpr DWORD kSlack = 16 * 1024;  // a few pages of the file
+    for (const char* settings : {"EntriesPerRead=1\r\n", "EntriesPerRead=3\r\n"}) {
+        SCOPED_TRACE(settings);
+        Close();
+        Open({libtest::NumberView("V", 20000, 1)}, settings);
+        position.tumbler[0] = 10000;
+        const DWORD before = FileBytesRead();
+        Read read = Next();
+        ASSERT_EQ(TAMBY_OK, read.status);
+        ASSERT_NE(0u, read.returned);
+        EXPECT_LE(FileBytesRead() - before, read.bytes.size() + kSlack);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/diagnostics.h"
 #include "support/scratch.h"
 
 namespace libtest {
@@ -37,7 +38,17 @@ TAMBY_DIAGNOSTICS Diagnostics()
 bool NothingHeld()
 {
     TAMBY_DIAGNOSTICS d = Diagnostics();
-    return d.databases == 0 && d.notes == 0 && d.indexes == 0 && d.memoryBlocks == 0 && d.locks == 0;
+    std::string refused = support::RefusedCalls(d);
+    EXPECT_EQ("", refused) << "calls refused as misuse";
+    return d.databases == 0 && d.notes == 0 && d.indexes == 0 && d.memoryBlocks == 0 && d.locks == 0 &&
+           refused.empty();
+}
+
+std::string TakeRefused()
+{
+    std::string refused = support::RefusedCalls(Diagnostics());
+    TambyDiagReset();
+    return refused;
 }
 
 bool WriteDatabase(const ClientFolder& folder, const std::string& name, const tambywriter::Database& database)

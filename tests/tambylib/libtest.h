@@ -35,8 +35,13 @@ struct Session {
 };
 
 TAMBY_DIAGNOSTICS Diagnostics();
-// True when no database, note, index, caller block or lock is held.
+// True when no database, note, index, caller block or lock is held and no call was
+// refused as misuse since the counters were last reset.
 bool NothingHeld();
+// The calls refused as misuse since the counters were last reset, as
+// support::RefusedCalls words them; then resets the counters, so that a test's
+// deliberate misuse is checked where it happens.
+std::string TakeRefused();
 
 // Writes a database into the folder's data directory; false (with a gtest failure)
 // when the writer refuses it.

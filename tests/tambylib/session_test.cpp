@@ -29,6 +29,7 @@ TEST(TambylibSession, ReferenceCountedInitAndTerm)
     EXPECT_EQ(0u, libtest::Diagnostics().initCount);
     EXPECT_EQ(TAMBY_ERR_NOT_INITIALIZED, TambyTerm());
     EXPECT_EQ(nullptr, OSLockObject(1));
+    EXPECT_EQ("calls outside the run time 4", libtest::TakeRefused());
 }
 
 TEST(TambylibSession, DataDirectoryFromSettings)

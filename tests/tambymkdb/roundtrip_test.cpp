@@ -104,8 +104,9 @@ std::string TimeText(const Value& value)
 std::vector<std::string> ListTexts(const Value& value)
 {
     std::vector<std::string> texts;
-    const BYTE* list = value.bytes + 2;
-    EXPECT_EQ(value.length - 2, TBXListSize(list, 1));
+    const BYTE* list = value.bytes + TAMBY_VALUE_TYPE_SIZE;
+    EXPECT_EQ(value.length, TBXListSize(value.bytes, 1));
+    EXPECT_EQ(value.length - TAMBY_VALUE_TYPE_SIZE, TBXListSize(list, 0));
     WORD count = tambyfmt::WordAt(list, 0);
     for (WORD i = 0; i < count; ++i) {
         char* text = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "importhelper.h"
+#include "support/diagnostics.h"
 #include "support/fixture.h"
 
 using namespace tessiktest;
@@ -307,45 +308,6 @@ TEST_F(TessikCells, CallingOrder)
     EXPECT_EQ(0, Term());
 }
 
-// Bytes of the process heap in use (fixed global memory comes from it).
-static SIZE_T HeapBytesInUse()
-{
-    HANDLE heap = GetProcessHeap();
-    SIZE_T used = 0;
-    PROCESS_HEAP_ENTRY entry = {};
-    HeapLock(heap);
-    while (HeapWalk(heap, &entry)) {
-        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-            used += entry.cbData;
-    }
-    HeapUnlock(heap);
-    return used;
-}
-
-// A host that calls MakeRangeFromView again without TermTessik: the table it holds
-// and the working buffers of an unfinished import are freed, not leaked.
-TEST_F(TessikCells, NewImportReleasesTheOldOne)
-{
-    std::vector<json> entries;
-    for (int i = 0; i < 200; ++i)
-        entries.push_back(Entry(Texts({"a cell", "b cell", "c cell", "d cell", "e cell"})));
-    Build("again.tdb", Database(json::array({View("v", Plain(5), entries)})));
-    DWORD columns = 0, rows = 0;
-    ViewCellTable* table = nullptr;
-    ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));
-    ASSERT_EQ(TESSIK_OK, Get(&table));
-    SIZE_T start = HeapBytesInUse();
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));  // after a built table
-        ASSERT_EQ(TESSIK_OK, Make("again.tdb", "v", &columns, &rows));  // after an analysed one
-        ASSERT_EQ(TESSIK_OK, Get(&table));
-    }
-    SIZE_T growth = HeapBytesInUse() - start;
-    EXPECT_LT(growth, 1000u * 8) << "one import holds about 1000 cells; twenty leaked ones would show";
-    EXPECT_STREQ("'a cell", table->slots[1]);
-    EXPECT_EQ(0, Term());
-}
-
 // Every client call and every client allocation of an import made to fail in turn.
 // An export that fails through the fault must leave nothing held. An export that
 // succeeds despite it had the fault in a call whose result it does not need (an
@@ -393,6 +355,7 @@ TEST_F(TessikCells, ReleasesEverythingWhenTheClientFails)
             EXPECT_EQ(0, TermTessik());
             TAMBY_DIAGNOSTICS end = Diagnostics();
             EXPECT_EQ(held(base), held(end)) << "after TermTessik";
+            EXPECT_EQ("", support::RefusedCalls(end, TAMBY_DIAGNOSTICS(), end.faults > 0)) << "refused as misuse";
             // A refused TambyTerm leaves the run time started, and the library then
             // reads no new fault settings: end it here.
             for (DWORD i = 0; i < end.initCount; ++i)

@@ -165,6 +165,7 @@ TEST_F(TessikDesign, ViewFormatHeader)
 TEST_F(TessikDesign, FindingTheView)
 {
     const std::string japanese = "日付別";
+    const std::string display = "表示";
     std::string kanji85;
     for (int i = 0; i < 85; ++i)
         kanji85 += "日";  // 170 bytes in CP932, 255 in the client's character set
@@ -172,8 +173,8 @@ TEST_F(TessikDesign, FindingTheView)
     json entries = json::array({Entry({Text("a")})});
     json aliased = View("By Date", one, entries);
     aliased["aliases"] = json::array({"ByDate"});
-    Build("views.tdb", Database(json::array({aliased, View(japanese, one, entries), View(" ", one, entries),
-                                             View(kanji85, one, entries),
+    Build("views.tdb", Database(json::array({aliased, View(japanese, one, entries), View(display, one, entries),
+                                             View(" ", one, entries), View(kanji85, one, entries),
                                              View("Empty", one, json::array())})));
     struct Case {
         std::string name;
@@ -188,6 +189,7 @@ TEST_F(TessikDesign, FindingTheView)
         {"no such view", "Missing", TESSIK_NO_VIEW},
         {"Japanese name", support::Utf8ToAnsi(japanese), TESSIK_OK},
         {"Japanese name, trailing blanks", support::Utf8ToAnsi(japanese) + "  ", TESSIK_OK},
+        {"name ending in a lone lead byte", support::Utf8ToAnsi(display) + "\x93", TESSIK_NO_VIEW},
         {"blanks only keep one blank", "   ", TESSIK_OK},
         {"empty name", "", TESSIK_NO_VIEW},
         {"translated name of 255 bytes", support::Utf8ToAnsi(kanji85), TESSIK_OK},

@@ -1,5 +1,6 @@
 // Tessik.dll as a host and the loader see it: three undecorated exports and nothing
-// else, and the client library imported by ordinal only, exactly the 24 numbers.
+// else, the client library imported by ordinal only, exactly the 24 numbers, and no
+// platform call that tells a block's size.
 #include <windows.h>
 
 #include <set>
@@ -79,4 +80,24 @@ TEST_F(TessikInterface, ImportsTheClientByOrdinalOnly)
                                TAMBY_ORD_TBXIndexUpdate,    TAMBY_ORD_TBXIndexClose,      TAMBY_ORD_TBXIndexReadEntries,
                                TAMBY_ORD_TBXTimeToText,     TAMBY_ORD_TBXListSize,        TAMBY_ORD_TBXListItem};
     EXPECT_EQ(expected, ordinals);
+}
+
+// The client's blocks are not the platform's: their sizes come from the interface and
+// from the readable extent of memory, never from a platform call about a block.
+TEST_F(TessikInterface, AsksThePlatformForNoBlockSize)
+{
+    const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+    ASSERT_NE(0u, directory.VirtualAddress);
+    std::set<std::string> named;
+    for (const IMAGE_IMPORT_DESCRIPTOR* d = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); d->Name;
+         ++d) {
+        for (const IMAGE_THUNK_DATA32* thunk = At<IMAGE_THUNK_DATA32>(module, d->OriginalFirstThunk);
+             thunk->u1.Ordinal; ++thunk) {
+            if (!IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal))
+                named.insert(At<IMAGE_IMPORT_BY_NAME>(module, thunk->u1.AddressOfData)->Name);
+        }
+    }
+    EXPECT_TRUE(named.count("VirtualQuery")) << "the readable extent of client memory";
+    for (const char* sizing : {"GlobalSize", "GlobalHandle", "HeapSize", "LocalSize", "LocalHandle", "_msize"})
+        EXPECT_FALSE(named.count(sizing)) << sizing;
 }

@@ -247,6 +247,8 @@ TEST_F(TessikLongCells, WhereTheLogGoes)
     std::string scratch = support::ScratchDir("tessik-work");
     std::string kanjiDir = scratch + "\\" + Ansi("表");  // its last byte is 0x5C
     ASSERT_TRUE(CreateDirectoryA(kanjiDir.c_str(), nullptr));
+    // A folder name of the given length under scratch; the log path has room for 512 bytes.
+    auto ofLength = [&](size_t length) { return scratch + "\\" + std::string(length - scratch.size() - 1, 'x'); };
     struct Case {
         const char* name;
         bool key;
@@ -261,6 +263,9 @@ TEST_F(TessikLongCells, WhereTheLogGoes)
         {"JA ending in a double-byte character with trail byte 0x5C", true, kanjiDir, kanjiDir + "\\Corvane.txt",
          true},
         {"JA naming no folder", true, scratch + "\\missing", scratch + "\\missing\\Corvane.txt", false},
+        {"JA of 500 bytes, the longest with room for the file name", true, ofLength(500),
+         ofLength(500) + "\\Corvane.txt", false},
+        {"JA of 501 bytes, no room for the file name", true, ofLength(501), "", true},
     };
     Build("where.tdb", Database(json::array({View("v", json::array({Column("A")}),
                                                   json::array({Entry({Text(std::string(600, 'w'))})}))})));

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "browser/databasenode.h"
+#include "browser/desktoppage.h"
 #include "client/desktoptest.h"
+#include "client/entrypoints.h"
 #include "support/client.h"
+#include "support/diagnostics.h"
 #include "support/fixture.h"
 #include "support/scratch.h"
 
@@ -21,6 +24,20 @@ using clienttest::HeldLibrary;
 using support::Utf8ToAnsi;
 
 const char kNull[] = "<null>";
+
+EntryPointTable real;
+
+STATUS WINAPI FreeTwice(MEMHANDLE memory)
+{
+    real.OSMemFree(memory);
+    return real.OSMemFree(memory);
+}
+
+BOOL WINAPI UnlockTwice(MEMHANDLE memory)
+{
+    real.OSUnlockObject(memory);
+    return real.OSUnlockObject(memory);
+}
 
 struct NodeView {
     std::string path, title, server, file;
@@ -382,4 +399,36 @@ TEST_F(Workspace, CountsThatRunPastTheObject)
         for (const PageView& p : pages)
             EXPECT_TRUE(p.databases.empty());
     }
+}
+
+// A release that Corvane made twice is refused and counted by the client library, and
+// the check after every read reports it: such a fault cannot pass these tests.
+TEST_F(Workspace, AReleaseMadeTwiceIsReported)
+{
+    Build(WorkspaceJson(7, {"a"}, {{0, "db", "srv", "d.tdb"}}));
+    struct Case {
+        const char* name;
+        void (*patch)(EntryPointTable*);
+        const char* refused;
+    } cases[] = {
+        {"every free made twice", [](EntryPointTable* t) { t->OSMemFree = FreeTwice; }, "double frees"},
+        {"every unlock made twice", [](EntryPointTable* t) { t->OSUnlockObject = UnlockTwice; },
+         "unlocks of unlocked blocks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopScope d;
+        ASSERT_EQ(1, d->desktopPrepare());
+        real = tambyEntryPoints;
+        c.patch(&tambyEntryPoints);
+        d->desktopRead();
+        tambyEntryPoints = real;
+        EXPECT_EQ(1, d.Terminate());
+        ::testing::AssertionResult check = held->NothingHeld();
+        EXPECT_FALSE(check);
+        EXPECT_NE(std::string::npos, std::string(check.message()).find(c.refused)) << check.message();
+        support::ResetClientDiagnostics(held->Module());
+    }
+    std::vector<PageView> pages;
+    Read(1, &pages);
 }

@@ -1,0 +1,31 @@
+// The benchmarks' large view: 65,535 entries of 16 columns of mixed kinds, written
+// through tambywriter, so that every benchmark of an import times the same range.
+#ifndef BENCH_COMMON_MIXEDVIEW_H
+#define BENCH_COMMON_MIXEDVIEW_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "tambywriter.h"
+
+namespace bench {
+
+constexpr DWORD kMixedEntries = 65535;
+constexpr int kMixedColumns = 16;
+// The name of the one view of every database written here.
+constexpr const char* kViewName = "bench";
+
+// Numbers, texts (ASCII and Japanese), times and text lists, a fifth of them indented
+// entries with empty values that inherit.
+void MixedEntry(DWORD index, tambywriter::Entry* entry);
+
+// A database of one view of that name with columns titled "column 1", "column 2", ...
+// and entries made by generate; prints why on failure.
+bool WriteView(const std::string& path, int columns, DWORD entries,
+               std::function<void(DWORD, tambywriter::Entry*)> generate);
+
+}  // namespace bench
+
+#endif

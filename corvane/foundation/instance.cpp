@@ -1,0 +1,18 @@
+// The process's record of Corvane's module instance.
+#include "foundation/instance.h"
+
+namespace {
+
+void* moduleInstance;
+
+}  // namespace
+
+void servicesRecordInstance(void* instance)
+{
+    moduleInstance = instance;
+}
+
+void* servicesGetInstance()
+{
+    return moduleInstance;
+}

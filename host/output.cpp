@@ -1,0 +1,125 @@
+// The buffer, and the string and file destinations.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "host/hostlimits.h"
+#include "host/output.h"
+
+namespace host {
+
+Output::Output(size_t capacity) : buffer_(capacity) {}
+
+void Output::Spill()
+{
+    if (!failed_ && used_ > 0 && !Drain(buffer_.data(), used_))
+        failed_ = true;
+    used_ = 0;
+}
+
+bool Output::Flush()
+{
+    Spill();
+    return !failed_;
+}
+
+void Output::WriteLong(const char* data, size_t size)
+{
+    // Fill the buffer, hand it on, and pass whole buffers' worth straight through.
+    size_t room = buffer_.size() - used_;
+    memcpy(buffer_.data() + used_, data, room);
+    used_ += room;
+    data += room;
+    size -= room;
+    Spill();
+    if (size >= buffer_.size()) {
+        if (!failed_ && !Drain(data, size))
+            failed_ = true;
+        return;
+    }
+    memcpy(buffer_.data(), data, size);
+    used_ = size;
+}
+
+void Output::Repeat(char c, size_t count)
+{
+    while (count > 0) {
+        if (used_ == buffer_.size())
+            Spill();
+        size_t step = std::min(count, buffer_.size() - used_);
+        memset(buffer_.data() + used_, c, step);
+        used_ += step;
+        count -= step;
+    }
+}
+
+StringOutput::StringOutput(std::string* target) : Output(kOutputBufferBytes), target_(target) {}
+
+bool StringOutput::Drain(const char* data, size_t size)
+{
+    target_->append(data, size);
+    return true;
+}
+
+FileOutput::FileOutput(const std::wstring& path)
+    : Output(kOutputBufferBytes), path_(path), temporary_(path + L".new"), file_(INVALID_HANDLE_VALUE)
+{
+    file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE)
+        error_ = GetLastError();
+}
+
+FileOutput::~FileOutput() { Discard(); }
+
+bool FileOutput::IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+
+bool FileOutput::Drain(const char* data, size_t size)
+{
+    if (!IsOpen())
+        return false;
+    while (size > 0) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, kFileWriteChunk));
+        DWORD written = 0;
+        if (!WriteFile(file_, data, chunk, &written, nullptr) || written != chunk) {
+            error_ = written != chunk && GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT : GetLastError();
+            return false;
+        }
+        data += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+bool FileOutput::Commit()
+{
+    if (!IsOpen()) {
+        SetLastError(error_);
+        return false;
+    }
+    bool ok = Flush();
+    HANDLE file = file_;
+    file_ = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(file) && ok) {
+        ok = false;
+        error_ = GetLastError();
+    }
+    if (ok && !MoveFileExW(temporary_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        ok = false;
+        error_ = GetLastError();
+    }
+    if (!ok)
+        DeleteFileW(temporary_.c_str());
+    SetLastError(ok ? ERROR_SUCCESS : error_);
+    return ok;
+}
+
+void FileOutput::Discard()
+{
+    if (!IsOpen())
+        return;
+    CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    DeleteFileW(temporary_.c_str());
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// Text of a workbook part: UTF-8 escaped for XML 1.0. Characters that XML 1.0 does not
+// allow are written in the _xHHHH_ form that workbook strings define, and a "_xHHHH_"
+// of the text itself gets its underscore escaped (_x005F_), so that readers give it
+// back as it is. CR is written as a character reference (&#13;), which, unlike a raw
+// CR, an XML reader does not turn into LF.
+#ifndef HOST_XMLTEXT_H
+#define HOST_XMLTEXT_H
+
+#include <string_view>
+
+#include "host/output.h"
+
+namespace host {
+
+// For the content of a string element (<t>).
+void WriteXmlString(std::string_view utf8, Output* out);
+// For an attribute value in double quotes, of text without control characters.
+void WriteXmlAttribute(std::string_view utf8, Output* out);
+// True when a string element needs xml:space="preserve": its text begins or ends with
+// white space, which readers would drop otherwise.
+bool NeedsPreservedSpace(std::string_view utf8);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,54 @@
+// The library's own memory, where every block it hands out lies: regions it allocates
+// for itself, in which each block has a header of the library's own and a front guard
+// before the caller's bytes and a rear guard after them, so that no platform call
+// recovers the block from the pointer a lock gives. Released blocks are poisoned and
+// held back before their room is used again.
+//
+// Two layouts, chosen by the environment variable TAMBY_LAYOUT when the first block
+// is placed:
+//  1 (default) packed: blocks of size classes carved from arenas of 1 MiB (large ones
+//    in regions of their own), the caller's bytes 24 bytes into the block;
+//  2 spread: every block in pages of its own, its rear guard ending the last page, so
+//    that a read past the guard faults; the caller's bytes 48 bytes into the block.
+#ifndef TAMBYLIB_LIB_POOL_H
+#define TAMBYLIB_LIB_POOL_H
+
+#include <windows.h>
+
+namespace tamby {
+
+enum class Layout { kPacked = 1, kSpread = 2 };
+Layout CurrentLayout();
+
+// Where a block lies.
+struct Placement {
+    BYTE* data = nullptr;    // the caller's bytes
+    DWORD size = 0;
+    BYTE* start = nullptr;   // the block: header, front guard, the caller's bytes, rear guard
+    DWORD total = 0;
+    BYTE* region = nullptr;  // the region of the block's own, when it has one
+};
+
+// size zero-filled bytes with their header and guards; false when there is no memory.
+bool PlaceBlock(DWORD size, Placement* out);
+// A new size for a placed block: in place when its room allows, else moved (bytes
+// kept, the old place released). Bytes beyond the old size are zero. False when there
+// is no memory; the block is then unchanged.
+bool ResizeBlock(Placement* block, DWORD size);
+// Poisons the block and holds its room back.
+void ReleasePlacement(const Placement& block);
+
+// Whether the header and both guards are as they were placed; RestoreGuards rewrites
+// them, so that damage is counted once.
+bool GuardsIntact(const Placement& block);
+void RestoreGuards(const Placement& block);
+
+// Whether pointer lies in a region of the pools (in a block or not).
+bool InPools(const void* pointer);
+// Counts the regions the pools have allocated or released so far: a region of the
+// caller's memory seen before the last change may since have become one of them.
+DWORD PoolChanges();
+
+}  // namespace tamby
+
+#endif
