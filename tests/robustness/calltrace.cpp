@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "browser/importhook.h"
+#include "support/importtable.h"
 #include "client/tambyapi.h"
-#include "robustness/importpatch.h"
+#include "robustness/thunks.h"
 #include "robustness/watch.h"
 #include "support/diagnostics.h"
 

@@ -9,7 +9,7 @@
 #include "client/readableextent.h"
 #include "client/tambyapi.h"
 #include "robustness/dblayout.h"
-#include "robustness/importpatch.h"
+#include "robustness/thunks.h"
 
 namespace robust {
 

@@ -13,7 +13,7 @@
 #include "robustness/libraryprobe.h"
 #include "robustness/mutator.h"
 #include "robustness/importcheck.h"
-#include "robustness/importpatch.h"
+#include "robustness/thunks.h"
 #include "robustness/suite.h"
 #include "support/client.h"
 #include "support/scratch.h"

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "browser/importhook.h"
+#include "support/importtable.h"
 #include "support/diagnostics.h"
 #include "support/guiobjects.h"
 

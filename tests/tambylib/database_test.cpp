@@ -12,7 +12,7 @@
 #include "format/tambyformat.h"
 #include "support/fixture.h"
 #include "support/scratch.h"
-#include "tambylib/libtest.h"
+#include "support/libraryfixture.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "format/stored.h"
-#include "tambylib/libtest.h"
+#include "support/libraryfixture.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tambyapi.h"
-#include "tambylib/libtest.h"
+#include "support/libraryfixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "format/bytereader.h"
 #include "support/scratch.h"
-#include "tambylib/libtest.h"
+#include "support/libraryfixture.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tambylib/libtest.h"
+#include "support/libraryfixture.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

@@ -9,7 +9,7 @@
 
 #include "support/fixture.h"
 #include "support/scratch.h"
-#include "tambylib/libtest.h"
+#include "support/libraryfixture.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

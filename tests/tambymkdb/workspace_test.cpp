@@ -10,7 +10,7 @@
 #include "support/fixture.h"
 #include "support/scratch.h"
 #include "tambyapi.h"
-#include "tambylib/libtest.h"
+#include "support/libraryfixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "importhelper.h"
+#include "support/importfixture.h"
 #include "support/diagnostics.h"
 #include "support/fixture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "importhelper.h"
+#include "support/importfixture.h"
 #include "support/fixture.h"
 #include "support/scratch.h"
 

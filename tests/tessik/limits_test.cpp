@@ -2,7 +2,7 @@
 // whether the host's HKLM key opens. Large views are written in code.
 #include <string>
 
-#include "importhelper.h"
+#include "support/importfixture.h"
 #include "support/registry.h"
 #include "support/scratch.h"
 #include "tambywriter.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "importhelper.h"
+#include "support/importfixture.h"
 #include "support/fixture.h"
 #include "support/registry.h"
 #include "support/scratch.h"

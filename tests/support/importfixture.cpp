@@ -1,0 +1,207 @@
+// Tessik test helpers.
+#include "support/importfixture.h"
+
+#include "support/diagnostics.h"
+#include "support/fixture.h"
+#include "support/scratch.h"
+
+namespace tessiktest {
+
+json Column(const std::string& title, std::optional<std::string> formula, int flags)
+{
+    json column = {{"item", "Item"}, {"title", title}, {"flags", flags}};
+    if (formula)
+        column["formula"] = *formula;
+    return column;
+}
+
+json View(const std::string& name, const json& columns, const json& entries)
+{
+    return {{"name", name}, {"columns", columns}, {"entries", entries}};
+}
+
+json Entry(const std::vector<json>& values, int level)
+{
+    return {{"level", level}, {"values", json(values)}};
+}
+
+json Text(const std::string& utf8) { return {{"text", utf8}}; }
+json Number(double value) { return {{"number", value}}; }
+
+json Database(const json& views)
+{
+    return {{"kind", "database"}, {"title", "test"}, {"views", views}};
+}
+
+TAMBY_DIAGNOSTICS Diagnostics()
+{
+    TAMBY_DIAGNOSTICS diagnostics;
+    EXPECT_TRUE(support::ReadClientDiagnostics(&diagnostics)) << "TAMBYLIB.dll exports TambyDiagnostics";
+    return diagnostics;
+}
+
+void ResetDiagnostics()
+{
+    ASSERT_TRUE(support::ResetClientDiagnostics()) << "TAMBYLIB.dll exports TambyDiagReset";
+}
+
+void ExpectNothingHeld(const std::string& after)
+{
+    EXPECT_TRUE(support::ClientHoldsNothing()) << "client diagnostics after " << after;
+}
+
+const std::optional<std::string>& Table::At(DWORD row, DWORD column) const
+{
+    static const std::optional<std::string> outside;
+    if (row < 1 || row > rows || column < 1 || column > columns)
+        return outside;
+    return slots[(column - 1) * rows + (row - 1)];
+}
+
+std::vector<std::string> Table::Row(DWORD row) const
+{
+    std::vector<std::string> texts;
+    for (DWORD column = 1; column <= columns; ++column) {
+        const auto& cell = At(row, column);
+        texts.push_back(cell ? *cell : "<null>");
+    }
+    return texts;
+}
+
+Table CopyTable(const ViewCellTable* table, DWORD rows, DWORD columns)
+{
+    Table copy;
+    copy.rows = rows;
+    copy.columns = columns;
+    if (!table)
+        return copy;
+    copy.headerSize = table->headerSize;
+    copy.zero = table->zero;
+    copy.slotCount = table->slotCount;
+    for (BYTE b : table->reserved)
+        EXPECT_EQ(0, b) << "reserved header bytes are zero";
+    for (DWORD i = 0; i < copy.slotCount; ++i) {
+        const char* cell = table->slots[i];
+        copy.slots.push_back(cell ? std::optional<std::string>(cell) : std::nullopt);
+    }
+    return copy;
+}
+
+namespace {
+
+std::vector<MessageBoxCatcher::Box>* caught;
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM parameter)
+{
+    char className[32];
+    GetClassNameA(child, className, sizeof className);
+    if (lstrcmpiA(className, "Static") == 0) {
+        char text[2048];
+        int length = GetWindowTextA(child, text, sizeof text);
+        std::string* longest = reinterpret_cast<std::string*>(parameter);
+        if (length > static_cast<int>(longest->size()))
+            longest->assign(text, length);
+    }
+    return TRUE;
+}
+
+LRESULT CALLBACK CatchBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && caught) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        char className[32];
+        GetClassNameA(box, className, sizeof className);
+        if (lstrcmpA(className, "#32770") == 0) {
+            MessageBoxCatcher::Box record;
+            char caption[512];
+            caption[GetWindowTextA(box, caption, sizeof caption)] = 0;
+            record.caption = caption;
+            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&record.text));
+            record.style = GetWindowLongA(box, GWL_STYLE);
+            caught->push_back(record);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+MessageBoxCatcher::MessageBoxCatcher()
+{
+    caught = new std::vector<Box>;
+    hook_ = SetWindowsHookExA(WH_CBT, CatchBox, nullptr, GetCurrentThreadId());
+    EXPECT_NE(nullptr, hook_) << "CBT hook for message boxes";
+}
+
+MessageBoxCatcher::~MessageBoxCatcher()
+{
+    if (hook_)
+        UnhookWindowsHookEx(hook_);
+    delete caught;
+    caught = nullptr;
+}
+
+const std::vector<MessageBoxCatcher::Box>& MessageBoxCatcher::Boxes() const { return *caught; }
+
+void ImportTest::SetUp()
+{
+    ASSERT_TRUE(support::CreateClient(&client, "tessik"));
+    support::UseClientSettings(client);
+    boxes.emplace();
+}
+
+void ImportTest::TearDown()
+{
+    TermTessik();
+    boxes.reset();
+}
+
+void ImportTest::Build(const std::string& name, const json& database)
+{
+    std::string message;
+    ASSERT_TRUE(support::BuildDatabase(client.dataDir + "\\" + name, database.dump(), &message)) << message;
+}
+
+void ImportTest::Settings(const std::string& iniExtra)
+{
+    ASSERT_TRUE(support::WriteClientSettings(client, iniExtra));
+}
+
+int ImportTest::Make(const std::string& file, const std::string& view, DWORD* columns, DWORD* rows,
+                     const std::string& server)
+{
+    int result = MakeRangeFromView(server.c_str(), file.c_str(), view.c_str(), columns, rows);
+    ExpectNothingHeld("MakeRangeFromView");
+    return result;
+}
+
+int ImportTest::Get(ViewCellTable** table)
+{
+    int result = GetViewEntry(table);
+    ExpectNothingHeld("GetViewEntry");
+    return result;
+}
+
+int ImportTest::Term()
+{
+    int result = TermTessik();
+    ExpectNothingHeld("TermTessik");
+    return result;
+}
+
+ImportResult ImportTest::Import(const std::string& file, const std::string& view)
+{
+    ImportResult result;
+    result.make = Make(file, view, &result.columns, &result.rows);
+    if (result.make == TESSIK_OK) {
+        ViewCellTable* table = nullptr;
+        result.get = Get(&table);
+        if (result.get == TESSIK_OK)
+            result.table = CopyTable(table, result.rows, result.columns);
+    }
+    EXPECT_EQ(0, Term());
+    return result;
+}
+
+}  // namespace tessiktest
