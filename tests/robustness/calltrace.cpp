@@ -85,19 +85,22 @@ bool CallTrace::TraceTessik(HMODULE tessik)
     Recorder& r = Trace();
     if (r.tessik)
         return true;
-    std::vector<OrdinalImport> imports = OrdinalImports(tessik, "TAMBYLIB.dll");
-    if (imports.empty())
-        return false;
-    for (const OrdinalImport& import : imports) {
+    bool any = false;
+    bool traced = true;
+    support::ForEachImport(tessik, "TAMBYLIB.dll", [&](const support::Import& import) {
+        if (import.name)
+            return true;
+        any = true;
         auto name = kOrdinalNames.find(import.ordinal);
         r.names[import.ordinal] = name == kOrdinalNames.end() ? "#" + std::to_string(import.ordinal) : name->second;
         void* thunk = MakeThunk(Note, import.ordinal, *import.slot);
         if (!thunk)
-            return false;
-        PatchSlot(import.slot, thunk);
-    }
-    r.tessik = true;
-    return true;
+            return traced = false;
+        support::PatchSlot(import.slot, thunk);
+        return true;
+    });
+    r.tessik = any && traced;
+    return r.tessik;
 }
 
 bool CallTrace::TraceCorvane(HMODULE corvane)

@@ -9,7 +9,7 @@
 #include "client/readableextent.h"
 #include "client/tambyapi.h"
 #include "robustness/dblayout.h"
-#include "robustness/thunks.h"
+#include "support/importtable.h"
 
 namespace robust {
 
@@ -252,10 +252,10 @@ STATUS WINAPI LyingFormulaText(const void* formula, WORD flags, MEMHANDLE* text,
 template <typename Proc>
 bool Patch(HMODULE tessik, WORD ordinal, Proc replacement, Proc* real)
 {
-    void** slot = OrdinalSlot(tessik, "TAMBYLIB.dll", ordinal);
+    void** slot = support::OrdinalImportSlot(tessik, "TAMBYLIB.dll", ordinal);
     if (!slot)
         return false;
-    *real = reinterpret_cast<Proc>(PatchSlot(slot, reinterpret_cast<void*>(replacement)));
+    *real = reinterpret_cast<Proc>(support::PatchSlot(slot, reinterpret_cast<void*>(replacement)));
     return true;
 }
 

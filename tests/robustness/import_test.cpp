@@ -13,7 +13,7 @@
 #include "robustness/libraryprobe.h"
 #include "robustness/mutator.h"
 #include "robustness/importcheck.h"
-#include "robustness/thunks.h"
+#include "support/importtable.h"
 #include "robustness/suite.h"
 #include "support/client.h"
 #include "support/scratch.h"
@@ -123,7 +123,7 @@ TEST_F(RobustImport, AReleaseMadeTwiceIsReported)
         SCOPED_TRACE(c.name);
         robust::Report seen(false);  // a fault made on purpose: not one of the suite's figures
         {
-            robust::SlotPatch patch(robust::OrdinalSlot(checker.Tessik(), "TAMBYLIB.dll", c.ordinal), c.twice);
+            support::SlotPatch patch(support::OrdinalImportSlot(checker.Tessik(), "TAMBYLIB.dll", c.ordinal), c.twice);
             ASSERT_TRUE(patch.Installed());
             realRelease = patch.Original();
             seen.Case(c.name);

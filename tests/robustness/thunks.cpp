@@ -1,4 +1,4 @@
-// Walking a module's import descriptors, writing its slots, and the thunk arena.
+// The thunk arena: one block of executable memory, filled from the start.
 #include "robustness/thunks.h"
 
 #include <cstring>
@@ -7,20 +7,6 @@ namespace robust {
 
 namespace {
 
-template <typename T>
-T* At(HMODULE module, DWORD rva)
-{
-    return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(module) + rva);
-}
-
-void WriteSlot(void** slot, void* value)
-{
-    DWORD old = 0;
-    VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
-    *slot = value;
-    VirtualProtect(slot, sizeof *slot, old, &old);
-}
-
 // push id; call note; jmp [target]: 5 + 5 + 6 bytes, then the target itself.
 const size_t kThunkSize = 16 + sizeof(void*);
 const size_t kArenaSize = 64 * 1024;
@@ -28,58 +14,6 @@ BYTE* arena;
 size_t arenaUsed;
 
 }  // namespace
-
-std::vector<OrdinalImport> OrdinalImports(HMODULE module, const char* dll)
-{
-    std::vector<OrdinalImport> found;
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(module);
-    if (!module || dos->e_magic != IMAGE_DOS_SIGNATURE)
-        return found;
-    auto* nt = At<IMAGE_NT_HEADERS>(module, dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!imports.VirtualAddress)
-        return found;
-    for (auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress); entry->Name; ++entry) {
-        if (lstrcmpiA(At<char>(module, entry->Name), dll) != 0)
-            continue;
-        auto* names = At<IMAGE_THUNK_DATA>(module, entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk);
-        auto* slots = At<IMAGE_THUNK_DATA>(module, entry->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                found.push_back({static_cast<WORD>(IMAGE_ORDINAL(names->u1.Ordinal)),
-                                 reinterpret_cast<void**>(&slots->u1.Function)});
-        }
-    }
-    return found;
-}
-
-void** OrdinalSlot(HMODULE module, const char* dll, WORD ordinal)
-{
-    for (const OrdinalImport& import : OrdinalImports(module, dll)) {
-        if (import.ordinal == ordinal)
-            return import.slot;
-    }
-    return nullptr;
-}
-
-void* PatchSlot(void** slot, void* value)
-{
-    void* old = *slot;
-    WriteSlot(slot, value);
-    return old;
-}
-
-SlotPatch::SlotPatch(void** at, void* replacement) : slot(at)
-{
-    if (slot)
-        original = PatchSlot(slot, replacement);
-}
-
-SlotPatch::~SlotPatch()
-{
-    if (slot)
-        WriteSlot(slot, original);
-}
 
 void* MakeThunk(ThunkNote note, DWORD id, void* target)
 {

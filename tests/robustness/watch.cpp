@@ -29,26 +29,19 @@ void ClientWatch::ResetCounters() const
 
 HMODULE BoundClientLibrary(HMODULE importer)
 {
-    // Any import by ordinal of the client library leads to the module it is bound to.
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(importer);
-    if (!importer || dos->e_magic != IMAGE_DOS_SIGNATURE)
-        return nullptr;
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(reinterpret_cast<BYTE*>(importer) + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(reinterpret_cast<BYTE*>(importer) + imports.VirtualAddress);
-    for (; imports.VirtualAddress && entry->Name; ++entry) {
-        const char* name = reinterpret_cast<const char*>(importer) + entry->Name;
-        if (lstrcmpiA(name, "TAMBYLIB.dll") != 0)
-            continue;
-        auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(reinterpret_cast<BYTE*>(importer) + entry->FirstThunk);
-        HMODULE bound = nullptr;
-        // The slot may already point at a thunk of the call trace: then the module is
-        // found through the diagnostics export instead.
+    // An import of the client library leads to the module it is bound to, unless its
+    // slot points at a thunk of the call trace: then the module is found by name.
+    HMODULE bound = nullptr;
+    support::ForEachImport(importer, "TAMBYLIB.dll", [&](const support::Import& import) {
+        HMODULE owner = nullptr;
         if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               reinterpret_cast<LPCSTR>(slot->u1.Function), &bound) &&
-            GetProcAddress(bound, "TambyDiagnostics"))
-            return bound;
-    }
+                               static_cast<LPCSTR>(*import.slot), &owner) &&
+            GetProcAddress(owner, "TambyDiagnostics"))
+            bound = owner;
+        return bound == nullptr;
+    });
+    if (bound)
+        return bound;
     return GetModuleHandleA("TAMBYLIB.dll");
 }
 
@@ -249,10 +242,9 @@ bool ModuleBlocks::Watch(HMODULE module)
         if (w.module == module)
             return true;
     }
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(module);
-    if (!module || dos->e_magic != IMAGE_DOS_SIGNATURE)
+    const IMAGE_NT_HEADERS* nt = support::NtHeaders(module);
+    if (!nt)
         return false;
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(reinterpret_cast<BYTE*>(module) + dos->e_lfanew);
     EnterCriticalSection(&b.lock);
     b.busy = true;
     const BYTE* begin = reinterpret_cast<const BYTE*>(module);

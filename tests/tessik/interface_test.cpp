@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "client/tambyapi.h"
+#include "support/importtable.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ const T* At(HMODULE module, DWORD rva)
     return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(module) + rva);
 }
 
-const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int index)
-{
-    const IMAGE_DOS_HEADER* dos = At<IMAGE_DOS_HEADER>(module, 0);
-    const IMAGE_NT_HEADERS* nt = At<IMAGE_NT_HEADERS>(module, dos->e_lfanew);
-    return nt->OptionalHeader.DataDirectory[index];
-}
 
 class TessikInterface : public ::testing::Test {
 protected:
@@ -40,7 +35,9 @@ protected:
 
 TEST_F(TessikInterface, ExportsThreePlainNames)
 {
-    const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
+    const IMAGE_NT_HEADERS* nt = support::NtHeaders(module);
+    ASSERT_NE(nullptr, nt);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(0u, directory.VirtualAddress);
     const IMAGE_EXPORT_DIRECTORY* exports = At<IMAGE_EXPORT_DIRECTORY>(module, directory.VirtualAddress);
     std::set<std::string> names;
@@ -55,22 +52,16 @@ TEST_F(TessikInterface, ExportsThreePlainNames)
 
 TEST_F(TessikInterface, ImportsTheClientByOrdinalOnly)
 {
-    const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
-    ASSERT_NE(0u, directory.VirtualAddress);
     std::set<WORD> ordinals;
-    bool found = false;
-    for (const IMAGE_IMPORT_DESCRIPTOR* d = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); d->Name;
-         ++d) {
-        if (lstrcmpiA(At<char>(module, d->Name), "TAMBYLIB.dll") != 0)
-            continue;
-        found = true;
-        for (const IMAGE_THUNK_DATA32* thunk = At<IMAGE_THUNK_DATA32>(module, d->OriginalFirstThunk);
-             thunk->u1.Ordinal; ++thunk) {
-            EXPECT_TRUE(IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) << "an import by name";
-            ordinals.insert(static_cast<WORD>(IMAGE_ORDINAL32(thunk->u1.Ordinal)));
-        }
-    }
-    EXPECT_TRUE(found);
+    std::set<std::string> named;
+    support::ForEachImport(module, "TAMBYLIB.dll", [&](const support::Import& import) {
+        if (import.name)
+            named.insert(import.name);
+        else
+            ordinals.insert(import.ordinal);
+        return true;
+    });
+    EXPECT_TRUE(named.empty()) << "imports by name, the first: " << (named.empty() ? "" : *named.begin());
     std::set<WORD> expected = {TAMBY_ORD_TambyInit,         TAMBY_ORD_TambyTerm,          TAMBY_ORD_OSPathNetConstruct,
                                TAMBY_ORD_OSTranslate,       TAMBY_ORD_TBXDbOpen,          TAMBY_ORD_TBXDbClose,
                                TAMBY_ORD_OSMemFree,         TAMBY_ORD_OSLockObject,       TAMBY_ORD_OSUnlockObject,
@@ -86,17 +77,12 @@ TEST_F(TessikInterface, ImportsTheClientByOrdinalOnly)
 // from the readable extent of memory, never from a platform call about a block.
 TEST_F(TessikInterface, AsksThePlatformForNoBlockSize)
 {
-    const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
-    ASSERT_NE(0u, directory.VirtualAddress);
     std::set<std::string> named;
-    for (const IMAGE_IMPORT_DESCRIPTOR* d = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); d->Name;
-         ++d) {
-        for (const IMAGE_THUNK_DATA32* thunk = At<IMAGE_THUNK_DATA32>(module, d->OriginalFirstThunk);
-             thunk->u1.Ordinal; ++thunk) {
-            if (!IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal))
-                named.insert(At<IMAGE_IMPORT_BY_NAME>(module, thunk->u1.AddressOfData)->Name);
-        }
-    }
+    support::ForEachImport(module, nullptr, [&](const support::Import& import) {
+        if (import.name)
+            named.insert(import.name);
+        return true;
+    });
     EXPECT_TRUE(named.count("VirtualQuery")) << "the readable extent of client memory";
     for (const char* sizing : {"GlobalSize", "GlobalHandle", "HeapSize", "LocalSize", "LocalHandle", "_msize"})
         EXPECT_FALSE(named.count(sizing)) << sizing;

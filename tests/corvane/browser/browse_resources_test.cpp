@@ -58,10 +58,10 @@ TEST_F(BrowseTest, BitmapsAreLoadedOnceAndEachImageListIsReleased)
     support::ImportHook loads(corvane, "user32.dll", "LoadBitmapA", reinterpret_cast<void*>(CountLoadBitmap));
     support::ImportHook creates(corvane, "comctl32.dll", "ImageList_Create", reinterpret_cast<void*>(CountCreate));
     support::ImportHook destroys(corvane, "comctl32.dll", "ImageList_Destroy", reinterpret_cast<void*>(CountDestroy));
-    ASSERT_TRUE(loads.installed() && creates.installed() && destroys.installed());
-    realLoadBitmap = loads.original;
-    realCreate = creates.original;
-    realDestroy = destroys.original;
+    ASSERT_TRUE(loads.Installed() && creates.Installed() && destroys.Installed());
+    realLoadBitmap = loads.Original();
+    realCreate = creates.Original();
+    realDestroy = destroys.Original();
 
     const int earlierBrowses = browsesInProcess;
     for (int round = 0; round < 3; ++round) {
