@@ -60,7 +60,7 @@ bool MakeFolders(const std::string& path)
 std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
 
 // The sample client, installed by sheethost and filled from samples/manifest.txt.
-class SampleClient : public ::testing::Test {
+class HostSampleClient : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -130,7 +130,7 @@ std::string Expected(const char* name)
 
 }  // namespace
 
-TEST_F(SampleClient, InstallClientIntoAFreshPrefix)
+TEST_F(HostSampleClient, InstallClientIntoAFreshPrefix)
 {
     std::string expectedSettings = "[Tamby]\r\nDirectory=" + dir_ + "\\data\r\n[Servers]\r\nsrv01=" + dir_ +
                                    "\\servers\\srv01\r\n" + U("本社") + "=" + root_ + "\\honsha\r\n";
@@ -163,7 +163,7 @@ TEST_F(SampleClient, InstallClientIntoAFreshPrefix)
     EXPECT_TRUE(Contains(program.out, "Tamby sample client")) << program.out;
 }
 
-TEST_F(SampleClient, InstallClientRefusals)
+TEST_F(HostSampleClient, InstallClientRefusals)
 {
     struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
         {"version that is no number", " --version 9.x", "the version \"9.x\" is not a number above 0"},
@@ -180,7 +180,7 @@ TEST_F(SampleClient, InstallClientRefusals)
     }
 }
 
-TEST_F(SampleClient, ImportedViewsMatchTheirCsvByteForByte)
+TEST_F(HostSampleClient, ImportedViewsMatchTheirCsvByteForByte)
 {
     InstallSamples();
     if (IsSkipped())
@@ -207,7 +207,7 @@ TEST_F(SampleClient, ImportedViewsMatchTheirCsvByteForByte)
     }
 }
 
-TEST_F(SampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
+TEST_F(HostSampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
 {
     InstallSamples();
     if (IsSkipped())
@@ -231,7 +231,7 @@ TEST_F(SampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
     }
 }
 
-TEST_F(SampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
+TEST_F(HostSampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
 {
     InstallSamples();
     if (IsSkipped())
@@ -250,7 +250,7 @@ TEST_F(SampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
     EXPECT_EQ(0u, tsv.out.find("会社名\t担当者\t電話\t取引開始\t年間取引額\r\n")) << tsv.out;
 }
 
-TEST_F(SampleClient, EveryResultCodeHasItsMessageAndExitCode)
+TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
 {
     InstallSamples();
     if (IsSkipped())
@@ -296,7 +296,7 @@ TEST_F(SampleClient, EveryResultCodeHasItsMessageAndExitCode)
     EXPECT_TRUE(Contains(noClient.err, "no Tamby client is installed")) << noClient.err;
 }
 
-TEST_F(SampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
+TEST_F(HostSampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
 {
     InstallSamples();
     if (IsSkipped())
@@ -311,7 +311,7 @@ TEST_F(SampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
     EXPECT_TRUE(Contains(logged, "ByPerson\r\n[G6]\r\n" + U("12/02 10:15 お客様より電話。"))) << logged;
 }
 
-TEST_F(SampleClient, UnattendedBrowseTakesTheDatabaseSelectedOnOpening)
+TEST_F(HostSampleClient, UnattendedBrowseTakesTheDatabaseSelectedOnOpening)
 {
     InstallSamples();
     if (IsSkipped())
@@ -330,7 +330,7 @@ TEST_F(SampleClient, UnattendedBrowseTakesTheDatabaseSelectedOnOpening)
     EXPECT_EQ(Expected("sales-by-person.csv"), support::ReadBytes(csv));
 }
 
-TEST_F(SampleClient, UnattendedBrowseNeverHangs)
+TEST_F(HostSampleClient, UnattendedBrowseNeverHangs)
 {
     InstallSamples();
     if (IsSkipped())
@@ -355,7 +355,7 @@ TEST_F(SampleClient, UnattendedBrowseNeverHangs)
     }
 }
 
-TEST(SheetHostArguments, OverLongAndMissingArguments)
+TEST(HostSheethostArguments, OverLongAndMissingArguments)
 {
     std::string longView(300, 'v');
     std::string longJapanese;

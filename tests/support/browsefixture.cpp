@@ -7,7 +7,7 @@
 
 namespace browsetest {
 
-int BrowseTest::browsesInProcess = 0;
+int BrowseFixture::browsesInProcess = 0;
 
 namespace {
 
@@ -60,7 +60,7 @@ std::vector<std::string> Texts(const std::vector<support::TreeItem>& items)
     return texts;
 }
 
-void BrowseTest::SetUp()
+void BrowseFixture::SetUp()
 {
     support::UnregisterClients();
     ASSERT_TRUE(support::CreateClient(&client, "browse"));
@@ -72,14 +72,14 @@ void BrowseTest::SetUp()
     ASSERT_NE(nullptr, corvane);
 }
 
-void BrowseTest::TearDown()
+void BrowseFixture::TearDown()
 {
     support::UnregisterClients();
     if (heldClient)
         FreeLibrary(heldClient);
 }
 
-void BrowseTest::InstallWorkspace(const std::vector<Page>& pages, const std::vector<Database>& databases)
+void BrowseFixture::InstallWorkspace(const std::vector<Page>& pages, const std::vector<Database>& databases)
 {
     std::string json = "{\"kind\": \"workspace\", \"version\": 8, \"pages\": [";
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -98,12 +98,12 @@ void BrowseTest::InstallWorkspace(const std::vector<Page>& pages, const std::vec
     ASSERT_TRUE(support::BuildDatabase(client.dataDir + "\\desktop.dsk", json, &message)) << message;
 }
 
-void BrowseTest::UninstallClient()
+void BrowseFixture::UninstallClient()
 {
     support::UnregisterClients();
 }
 
-int BrowseTest::Browse(support::DialogDriver& driver, HostBuffers& buffers)
+int BrowseFixture::Browse(support::DialogDriver& driver, HostBuffers& buffers)
 {
     // Found by name, as the host finds it.
     auto call = reinterpret_cast<int(WINAPI*)(char*, unsigned long, char*, unsigned long)>(
@@ -124,7 +124,7 @@ int BrowseTest::Browse(support::DialogDriver& driver, HostBuffers& buffers)
     return result;
 }
 
-::testing::AssertionResult BrowseTest::NothingHeld() const
+::testing::AssertionResult BrowseFixture::NothingHeld() const
 {
     return support::ClientHoldsNothing(heldClient);
 }

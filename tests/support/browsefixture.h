@@ -60,7 +60,7 @@ HWND Tree(HWND dialog);
 // The texts of the items at the top level, or of the children of parent.
 std::vector<std::string> Texts(const std::vector<support::TreeItem>& items);
 
-class BrowseTest : public ::testing::Test {
+class BrowseFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -79,6 +79,9 @@ protected:
     HMODULE corvane = nullptr;
     static int browsesInProcess;
 };
+
+// The suite name of the browse dialog tests.
+using CorvaneBrowserDialog = BrowseFixture;
 
 }  // namespace browsetest
 

@@ -144,31 +144,31 @@ MessageBoxCatcher::~MessageBoxCatcher()
 
 const std::vector<MessageBoxCatcher::Box>& MessageBoxCatcher::Boxes() const { return *caught; }
 
-void ImportTest::SetUp()
+void ImportFixture::SetUp()
 {
     ASSERT_TRUE(support::CreateClient(&client, "tessik"));
     support::UseClientSettings(client);
     boxes.emplace();
 }
 
-void ImportTest::TearDown()
+void ImportFixture::TearDown()
 {
     TermTessik();
     boxes.reset();
 }
 
-void ImportTest::Build(const std::string& name, const json& database)
+void ImportFixture::Build(const std::string& name, const json& database)
 {
     std::string message;
     ASSERT_TRUE(support::BuildDatabase(client.dataDir + "\\" + name, database.dump(), &message)) << message;
 }
 
-void ImportTest::Settings(const std::string& iniExtra)
+void ImportFixture::Settings(const std::string& iniExtra)
 {
     ASSERT_TRUE(support::WriteClientSettings(client, iniExtra));
 }
 
-int ImportTest::Make(const std::string& file, const std::string& view, DWORD* columns, DWORD* rows,
+int ImportFixture::Make(const std::string& file, const std::string& view, DWORD* columns, DWORD* rows,
                      const std::string& server)
 {
     int result = MakeRangeFromView(server.c_str(), file.c_str(), view.c_str(), columns, rows);
@@ -176,21 +176,21 @@ int ImportTest::Make(const std::string& file, const std::string& view, DWORD* co
     return result;
 }
 
-int ImportTest::Get(ViewCellTable** table)
+int ImportFixture::Get(ViewCellTable** table)
 {
     int result = GetViewEntry(table);
     ExpectNothingHeld("GetViewEntry");
     return result;
 }
 
-int ImportTest::Term()
+int ImportFixture::Term()
 {
     int result = TermTessik();
     ExpectNothingHeld("TermTessik");
     return result;
 }
 
-ImportResult ImportTest::Import(const std::string& file, const std::string& view)
+ImportResult ImportFixture::Import(const std::string& file, const std::string& view)
 {
     ImportResult result;
     result.make = Make(file, view, &result.columns, &result.rows);

@@ -77,7 +77,7 @@ private:
 };
 
 // A client of its own for each test, with the catcher installed.
-class ImportTest : public ::testing::Test {
+class ImportFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

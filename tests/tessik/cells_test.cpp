@@ -13,7 +13,7 @@ using namespace tessiktest;
 
 namespace {
 
-class TessikCells : public ImportTest {};
+class TessikCells : public ImportFixture {};
 
 json Plain(int count)
 {

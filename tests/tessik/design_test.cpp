@@ -63,7 +63,7 @@ std::vector<std::string> Labels(std::initializer_list<const char*> texts)
     return labels;
 }
 
-class TessikDesign : public ImportTest {};
+class TessikDesign : public ImportFixture {};
 
 }  // namespace
 

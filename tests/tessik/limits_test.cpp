@@ -13,17 +13,17 @@ namespace {
 
 const char* const kRowLimitKey = "SOFTWARE\\Pivra\\Ploxa\\97.0";
 
-class TessikLimits : public ImportTest {
+class TessikLimits : public ImportFixture {
 protected:
     void SetUp() override
     {
-        ImportTest::SetUp();
+        ImportFixture::SetUp();
         ASSERT_TRUE(support::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kRowLimitKey));
     }
     void TearDown() override
     {
         support::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kRowLimitKey);
-        ImportTest::TearDown();
+        ImportFixture::TearDown();
     }
 
     // dataDir\name with one view "v" of the given columns and entries; entry i has a

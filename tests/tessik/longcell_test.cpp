@@ -40,11 +40,11 @@ std::string Logged(int row, int column, const std::string& text)
     return "[" + Letters(column) + std::to_string(row) + "]\r\n" + text + "\r\n";
 }
 
-class TessikLongCells : public ImportTest {
+class TessikLongCells : public ImportFixture {
 protected:
     void SetUp() override
     {
-        ImportTest::SetUp();
+        ImportFixture::SetUp();
         ASSERT_TRUE(support::DeleteRegistryTree(HKEY_CURRENT_USER, kWorkKey));
         char previous[MAX_PATH];
         GetCurrentDirectoryA(sizeof previous, previous);
@@ -56,7 +56,7 @@ protected:
     {
         SetCurrentDirectoryA(previousDirectory.c_str());
         support::DeleteRegistryTree(HKEY_CURRENT_USER, kWorkKey);
-        ImportTest::TearDown();
+        ImportFixture::TearDown();
     }
 
     std::string WarningText(const std::string& logPath) const

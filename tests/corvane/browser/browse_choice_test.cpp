@@ -50,7 +50,7 @@ std::string LocationCaption()
 
 }  // namespace
 
-TEST_F(BrowseTest, ChoosingADatabaseWritesItsServerAndFile)
+TEST_F(CorvaneBrowserDialog, ChoosingADatabaseWritesItsServerAndFile)
 {
     InstallWorkspace(kPages, kDatabases);
     const std::string sales = u8"営業";
@@ -83,7 +83,7 @@ TEST_F(BrowseTest, ChoosingADatabaseWritesItsServerAndFile)
 }
 
 // The first database is selected when the dialog opens: OK at once chooses it.
-TEST_F(BrowseTest, OkAtOnceChoosesTheFirstDatabaseByTitle)
+TEST_F(CorvaneBrowserDialog, OkAtOnceChoosesTheFirstDatabaseByTitle)
 {
     InstallWorkspace(kPages, kDatabases);
     DialogDriver driver(DialogCaption());
@@ -94,7 +94,7 @@ TEST_F(BrowseTest, OkAtOnceChoosesTheFirstDatabaseByTitle)
     EXPECT_EQ(Written("a\\alpha.tdb", 260), buffers.file);
 }
 
-TEST_F(BrowseTest, LocalDatabaseWritesOnlyTheFile)
+TEST_F(CorvaneBrowserDialog, LocalDatabaseWritesOnlyTheFile)
 {
     InstallWorkspace(kPages, kDatabases);
     DialogDriver driver = ChooseThen(u8"個人", "Local", PressOk);
@@ -104,7 +104,7 @@ TEST_F(BrowseTest, LocalDatabaseWritesOnlyTheFile)
     EXPECT_EQ(Written("local\\mine.tdb", 260), buffers.file);
 }
 
-TEST_F(BrowseTest, CancelEscapeAndCloseWriteNothing)
+TEST_F(CorvaneBrowserDialog, CancelEscapeAndCloseWriteNothing)
 {
     InstallWorkspace(kPages, kDatabases);
     struct Case { const char* name; std::function<void(HWND)> act; } cases[] = {
@@ -126,7 +126,7 @@ TEST_F(BrowseTest, CancelEscapeAndCloseWriteNothing)
 // A database without a file path cannot be handed over: the warning, the dialog stays
 // open, and another database can still be chosen. The refused OK writes neither buffer,
 // not even a server it has: what comes back is always one database's server and file.
-TEST_F(BrowseTest, DatabaseWithoutFileShowsTheLocationMessage)
+TEST_F(CorvaneBrowserDialog, DatabaseWithoutFileShowsTheLocationMessage)
 {
     InstallWorkspace(kPages, kDatabases);
     const std::string sales = u8"営業", own = u8"個人";
@@ -181,7 +181,7 @@ TEST_F(BrowseTest, DatabaseWithoutFileShowsTheLocationMessage)
 
 // Lengths 1 to 260 are used as given, longer ones as 255: the library writes exactly
 // that many bytes (text, then zeros). 0 or a missing buffer: no dialog, result 0.
-TEST_F(BrowseTest, BufferLengthsAndCuts)
+TEST_F(CorvaneBrowserDialog, BufferLengthsAndCuts)
 {
     InstallWorkspace(kPages, kDatabases);
     const std::string file = Ansi(kJapaneseFile);  // 5 bytes, a double-byte character at 2

@@ -10,7 +10,7 @@
 using namespace browsetest;
 using support::DialogDriver;
 
-TEST_F(BrowseTest, ExportedProcedureRunsTheTemplateWithAnOwnBrowseObject)
+TEST_F(CorvaneBrowserDialog, ExportedProcedureRunsTheTemplateWithAnOwnBrowseObject)
 {
     InstallWorkspace({{u8"営業"}}, {{0, "Alpha", "srv01", "a\\alpha.tdb"}});
     auto procedure = reinterpret_cast<DLGPROC>(
@@ -54,7 +54,7 @@ TEST_F(BrowseTest, ExportedProcedureRunsTheTemplateWithAnOwnBrowseObject)
 // One browse at a time: a call that comes in from a timer during the modal loop (the
 // driver's steps run from one) returns 0 at once and writes nothing, and the open
 // dialog goes on as before.
-TEST_F(BrowseTest, CallDuringTheDialogIsRefused)
+TEST_F(CorvaneBrowserDialog, CallDuringTheDialogIsRefused)
 {
     InstallWorkspace({{u8"営業"}}, {{0, "Alpha", "srv01", "a\\alpha.tdb"}, {0, "Beta", "srv02", "b\\beta.tdb"}});
     auto call = reinterpret_cast<int(WINAPI*)(char*, unsigned long, char*, unsigned long)>(
@@ -100,7 +100,7 @@ TEST_F(BrowseTest, CallDuringTheDialogIsRefused)
     EXPECT_TRUE(next.sawDialog);
 }
 
-TEST(BrowserExports, ListviewExportsOnlyItsPublicOperations)
+TEST(CorvaneBrowserExports, ListviewExportsOnlyItsPublicOperations)
 {
     HMODULE corvane = GetModuleHandleA("Corvane.dll");
     ASSERT_NE(nullptr, corvane);

@@ -52,7 +52,7 @@ DialogDriver Cancelled()
 
 }  // namespace
 
-TEST_F(BrowseTest, BitmapsAreLoadedOnceAndEachImageListIsReleased)
+TEST_F(CorvaneBrowserDialog, BitmapsAreLoadedOnceAndEachImageListIsReleased)
 {
     InstallWorkspace(kPages, kDatabases);
     support::ImportHook loads(corvane, "user32.dll", "LoadBitmapA", reinterpret_cast<void*>(CountLoadBitmap));
@@ -80,7 +80,7 @@ TEST_F(BrowseTest, BitmapsAreLoadedOnceAndEachImageListIsReleased)
 // The first browse of a process loads the three cached bitmaps, and Wine keeps objects
 // of its own for the process's first dialog (cached device contexts, system colour
 // brushes): the level is taken after it.
-TEST_F(BrowseTest, RepeatedBrowsesKeepGdiAndUserObjectsLevel)
+TEST_F(CorvaneBrowserDialog, RepeatedBrowsesKeepGdiAndUserObjectsLevel)
 {
     InstallWorkspace(kPages, kDatabases);
     ASSERT_GE(support::CountGdiObjects(), 0) << "GDI objects cannot be counted in this process";
@@ -99,7 +99,7 @@ TEST_F(BrowseTest, RepeatedBrowsesKeepGdiAndUserObjectsLevel)
 
 // A pending error of the error service is shown once the dialog's initialisation is
 // handled, owned by the dialog, and is then no longer pending.
-TEST_F(BrowseTest, PendingServiceErrorIsShownOwnedByTheDialog)
+TEST_F(CorvaneBrowserDialog, PendingServiceErrorIsShownOwnedByTheDialog)
 {
     InstallWorkspace(kPages, kDatabases);
     res* resources = nullptr;

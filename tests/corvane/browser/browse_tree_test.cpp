@@ -25,7 +25,7 @@ const std::vector<Database> kDatabases = {
 
 }  // namespace
 
-TEST_F(BrowseTest, TreeShowsPagesInWorkspaceOrderAndDatabasesByTitle)
+TEST_F(CorvaneBrowserDialog, TreeShowsPagesInWorkspaceOrderAndDatabasesByTitle)
 {
     InstallWorkspace(kPages, kDatabases);
     std::vector<TreeItem> tree;
@@ -75,7 +75,7 @@ TEST_F(BrowseTest, TreeShowsPagesInWorkspaceOrderAndDatabasesByTitle)
 
 // Double-clicking a page opens or closes it, with the open or closed folder, and is no
 // choice: the dialog stays open and nothing is written. OK on a page likewise.
-TEST_F(BrowseTest, PagesOpenAndCloseWithTheirFolderImage)
+TEST_F(CorvaneBrowserDialog, PagesOpenAndCloseWithTheirFolderImage)
 {
     InstallWorkspace(kPages, kDatabases);
     struct Seen { bool open; int image; int selectedImage; bool dialogOpen; };
@@ -131,7 +131,7 @@ TEST_F(BrowseTest, PagesOpenAndCloseWithTheirFolderImage)
 
 // Without a client, a workspace file or a page with databases, the tree stays empty,
 // no message is shown, and OK ends the dialog with nothing written.
-TEST_F(BrowseTest, EmptyTreeWhenNothingCanBeShown)
+TEST_F(CorvaneBrowserDialog, EmptyTreeWhenNothingCanBeShown)
 {
     struct Case { const char* name; bool install; bool workspace; bool databases; } cases[] = {
         {"no client installed", false, false, false},
@@ -167,7 +167,7 @@ TEST_F(BrowseTest, EmptyTreeWhenNothingCanBeShown)
 
 // The running dialog: its client area and every control where the template puts them,
 // in dialog units, with the texts and the tree class of the template.
-TEST_F(BrowseTest, LayoutFollowsTheTemplateInDialogUnits)
+TEST_F(CorvaneBrowserDialog, LayoutFollowsTheTemplateInDialogUnits)
 {
     // Position and size in dialog units, mapped apart as the dialog manager does.
     struct Control { int id; RECT units; const char* className; std::string text; };

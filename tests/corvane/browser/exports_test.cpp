@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Exports, CorvanePlainNames)
+TEST(CorvaneBrowserExports, CorvanePlainNames)
 {
     HMODULE corvane = LoadLibraryA("Corvane.dll");
     ASSERT_NE(nullptr, corvane);

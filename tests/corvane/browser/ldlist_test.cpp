@@ -46,7 +46,7 @@ bool OleActive()
     return result == S_FALSE;
 }
 
-class OleReferences : public ::testing::Test {
+class CorvaneBrowserOleReferences : public ::testing::Test {
 protected:
     void Load()
     {
@@ -92,7 +92,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OleReferences, LoadHoldsOneReferenceThatOnlyUnloadDrops)
+TEST_F(CorvaneBrowserOleReferences, LoadHoldsOneReferenceThatOnlyUnloadDrops)
 {
     ASSERT_FALSE(OleActive());
     Load();
@@ -115,7 +115,7 @@ TEST_F(OleReferences, LoadHoldsOneReferenceThatOnlyUnloadDrops)
     EXPECT_FALSE(OleActive());
 }
 
-TEST_F(OleReferences, UnloadEndsOleOnceWhateverCallersStillHold)
+TEST_F(CorvaneBrowserOleReferences, UnloadEndsOleOnceWhateverCallersStillHold)
 {
     Load();
     for (int i = 0; i < 3; ++i)
@@ -128,7 +128,7 @@ TEST_F(OleReferences, UnloadEndsOleOnceWhateverCallersStillHold)
 
 // OLE already initialised on the thread: OleInitialize answers S_FALSE, the count starts
 // at 2, and the matching OleUninitialize comes from the second terminate.
-TEST_F(OleReferences, ThreadWithOleAlreadyStartsAtTwo)
+TEST_F(CorvaneBrowserOleReferences, ThreadWithOleAlreadyStartsAtTwo)
 {
     ASSERT_EQ(S_OK, OleInitialize(nullptr));
     Load();
@@ -150,7 +150,7 @@ TEST_F(OleReferences, ThreadWithOleAlreadyStartsAtTwo)
 }
 
 // From a count of 0, the first reference checks the OLE build and OleInitialize's result.
-TEST_F(OleReferences, FirstReferenceNeedsBuild23Minor639AndOle)
+TEST_F(CorvaneBrowserOleReferences, FirstReferenceNeedsBuild23Minor639AndOle)
 {
     Load();
     EXPECT_EQ(1, terminate());  // the load's reference: now at 0

@@ -31,7 +31,7 @@ DWORD WINAPI RunWorker(void* parameter)
     return 0;
 }
 
-class Browse : public ::testing::Test {
+class CorvaneBrowserListview : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -50,7 +50,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Browse, HighlightIsHandedOutOnce)
+TEST_F(CorvaneBrowserListview, HighlightIsHandedOutOnce)
 {
     const std::string longTitle = std::string(258, 'a') + "\x94\x84" + "tail";  // a double-byte character at 258
     struct Case { const char* name; std::string set; int got; std::string expected; } cases[] = {
@@ -75,7 +75,7 @@ TEST_F(Browse, HighlightIsHandedOutOnce)
     EXPECT_EQ(0, browse->listviewGetHighlight(nullptr));
 }
 
-TEST(BrowseObject, RefusesUntilInitialisedAndAfterTerminate)
+TEST(CorvaneBrowserListviewLifecycle, RefusesUntilInitialisedAndAfterTerminate)
 {
     listview* browse = new listview;
     ASSERT_NE(nullptr, browse);
@@ -95,7 +95,7 @@ TEST(BrowseObject, RefusesUntilInitialisedAndAfterTerminate)
 
 // A worker that is told to stop and reports back: terminate waits for it, closes its
 // thread and releases its thread data.
-TEST_F(Browse, TerminateStopsAnAttachedWorker)
+TEST_F(CorvaneBrowserListview, TerminateStopsAnAttachedWorker)
 {
     threaddata* data = new threaddata;
     ASSERT_EQ(1, data->threaddataInitialize(browse));
@@ -118,7 +118,7 @@ TEST_F(Browse, TerminateStopsAnAttachedWorker)
 }
 
 // Thread data without a thread: the stop is signalled, and the data stays attached.
-TEST_F(Browse, TerminateSignalsWorkerDataWithoutThread)
+TEST_F(CorvaneBrowserListview, TerminateSignalsWorkerDataWithoutThread)
 {
     threaddata* data = new threaddata;
     ASSERT_EQ(1, data->threaddataInitialize(browse));

@@ -42,7 +42,7 @@ bool IconAlive(HICON icon)
 
 }  // namespace
 
-TEST(NodeList, EmptyListGivesNothing)
+TEST(CorvaneBrowserNodeList, EmptyListGivesNothing)
 {
     nodelist list;
     EXPECT_EQ(0, list.Count());
@@ -50,7 +50,7 @@ TEST(NodeList, EmptyListGivesNothing)
     EXPECT_EQ(nullptr, list.Next());
 }
 
-TEST(NodeList, WalksInAppendOrderAndDestroysEveryNode)
+TEST(CorvaneBrowserNodeList, WalksInAppendOrderAndDestroysEveryNode)
 {
     int destroyed = 0;
     {
@@ -73,7 +73,7 @@ TEST(NodeList, WalksInAppendOrderAndDestroysEveryNode)
     EXPECT_EQ(3, destroyed);
 }
 
-TEST(Node, KindCodes)
+TEST(CorvaneBrowserNode, KindCodes)
 {
     databasenode database;
     pagenode page;
@@ -87,7 +87,7 @@ TEST(Node, KindCodes)
     }
 }
 
-TEST(Node, FreshNodeAndEmptyTexts)
+TEST(CorvaneBrowserNode, FreshNodeAndEmptyTexts)
 {
     pagenode node;  // a page answers the text operations as a database node does
     desktopnode& asNode = node;
@@ -106,7 +106,7 @@ TEST(Node, FreshNodeAndEmptyTexts)
     EXPECT_EQ(0, node.GetChildren()->Count());
 }
 
-TEST(Node, SetAndNullArgument)
+TEST(CorvaneBrowserNode, SetAndNullArgument)
 {
     struct Field {
         const char* name;
@@ -134,7 +134,7 @@ TEST(Node, SetAndNullArgument)
     EXPECT_STREQ("value of server", n.GetServer());
 }
 
-TEST(Node, LongTextsAreCutWithoutHalfCharacters)
+TEST(CorvaneBrowserNode, LongTextsAreCutWithoutHalfCharacters)
 {
     const std::string kanji = "\x82\xA0";  // one double-byte character
     const std::string kana = "\xB1";       // a half-width katakana: one byte
@@ -157,7 +157,7 @@ TEST(Node, LongTextsAreCutWithoutHalfCharacters)
     }
 }
 
-TEST(Node, IconOwnership)
+TEST(CorvaneBrowserNode, IconOwnership)
 {
     HICON first = MakeIcon();
     HICON second = MakeIcon();
@@ -180,7 +180,7 @@ TEST(Node, IconOwnership)
     EXPECT_FALSE(IconAlive(second));
 }
 
-TEST(PageRecord, DestroyingItDestroysDatabasesAndTheirIcons)
+TEST(CorvaneBrowserPageRecord, DestroyingItDestroysDatabasesAndTheirIcons)
 {
     int destroyed = 0;
     HICON icons[2] = {MakeIcon(), MakeIcon()};

@@ -21,7 +21,7 @@ using clienttest::HeldLibrary;
 
 std::string BuiltLibrary(const char* name) { return support::ExeDir() + "\\" + name; }
 
-class Desktop : public ::testing::Test {
+class CorvaneClientDesktop : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Desktop, Lifecycle)
+TEST_F(CorvaneClientDesktop, Lifecycle)
 {
     desktop* constructed = new desktop;
     ASSERT_NE(nullptr, constructed);
@@ -88,7 +88,7 @@ TEST_F(Desktop, Lifecycle)
     EXPECT_EQ(0, ready.Terminate());  // never bound
 }
 
-TEST_F(Desktop, LoadsFromTheClientFolderAndUnloadsAtTerminate)
+TEST_F(CorvaneClientDesktop, LoadsFromTheClientFolderAndUnloadsAtTerminate)
 {
     Install("desktop-client", true);
     std::string library = client.dir + "\\TAMBYLIB.dll";
@@ -112,7 +112,7 @@ TEST_F(Desktop, LoadsFromTheClientFolderAndUnloadsAtTerminate)
 // Corvane is linked into this program, and Corvane.dll is not loaded: the service
 // resource is on this program's module, and the entry point table that a desktop binds
 // is the one the program sees, not a second copy.
-TEST_F(Desktop, OneCorvaneInTheProcess)
+TEST_F(CorvaneClientDesktop, OneCorvaneInTheProcess)
 {
     EXPECT_EQ(nullptr, GetModuleHandleA("Corvane.dll"));
     EXPECT_EQ(GetModuleHandleA(nullptr), clienttest::ServicesRes()->resGetInstance());
@@ -129,7 +129,7 @@ TEST_F(Desktop, OneCorvaneInTheProcess)
     EXPECT_EQ(1, d.Terminate());
 }
 
-TEST_F(Desktop, LoadsTheAlternativeFromTheComponentsFolders)
+TEST_F(CorvaneClientDesktop, LoadsTheAlternativeFromTheComponentsFolders)
 {
     struct Case {
         const char* name;
@@ -185,7 +185,7 @@ TEST_F(Desktop, LoadsTheAlternativeFromTheComponentsFolders)
     }
 }
 
-TEST_F(Desktop, NoLibraryAndNoComponentsKey)
+TEST_F(CorvaneClientDesktop, NoLibraryAndNoComponentsKey)
 {
     Install("desktop-nolibrary", false);
     DesktopScope d;
@@ -195,7 +195,7 @@ TEST_F(Desktop, NoLibraryAndNoComponentsKey)
     EXPECT_EQ(nullptr, GetModuleHandleA((client.dir + "\\TAMBYLIB.dll").c_str()));
 }
 
-TEST_F(Desktop, RefusesALibraryWithoutTBXSearch)
+TEST_F(CorvaneClientDesktop, RefusesALibraryWithoutTBXSearch)
 {
     Install("desktop-nosearch", false);
     std::string library = client.dir + "\\TAMBYLIB.dll";
@@ -213,7 +213,7 @@ TEST_F(Desktop, RefusesALibraryWithoutTBXSearch)
     EXPECT_EQ(0, d.Terminate());
 }
 
-TEST_F(Desktop, RefusesWhenTambyInitFailsAndSearchesAgainNextTime)
+TEST_F(CorvaneClientDesktop, RefusesWhenTambyInitFailsAndSearchesAgainNextTime)
 {
     Install("desktop-initfails", true, "FailCall=1\r\n");
     std::string library = client.dir + "\\TAMBYLIB.dll";

@@ -33,7 +33,7 @@ std::string ProfileFile()
     return std::string(windows) + "\\Pivra.ini";
 }
 
-class Location : public ::testing::Test {
+class CorvaneClientLocation : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -99,7 +99,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Location, VersionSearch)
+TEST_F(CorvaneClientLocation, VersionSearch)
 {
     std::string a = first, b = second;
     std::string twoBackslashes = first + "\\\\";
@@ -152,7 +152,7 @@ TEST_F(Location, VersionSearch)
     }
 }
 
-TEST_F(Location, ProgramPathAtDriveRoot)
+TEST_F(CorvaneClientLocation, ProgramPathAtDriveRoot)
 {
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, sizeof windows);
@@ -166,7 +166,7 @@ TEST_F(Location, ProgramPathAtDriveRoot)
     DeleteFileA((drive + program).c_str());
 }
 
-TEST_F(Location, ProfileSearchWhenTheKeyIsMissing)
+TEST_F(CorvaneClientLocation, ProfileSearchWhenTheKeyIsMissing)
 {
     std::string program = first + "\\client.exe";
     struct Case {
@@ -196,13 +196,13 @@ TEST_F(Location, ProfileSearchWhenTheKeyIsMissing)
     }
 }
 
-TEST_F(Location, NullResultBuffer)
+TEST_F(CorvaneClientLocation, NullResultBuffer)
 {
     Register({{"9.0", first.c_str(), "client.exe"}});
     EXPECT_EQ(0, servicesGetTamby(nullptr, 1));
 }
 
-TEST_F(Location, ComponentsDirectories)
+TEST_F(CorvaneClientLocation, ComponentsDirectories)
 {
     struct Case {
         const char* name;
@@ -244,7 +244,7 @@ TEST_F(Location, ComponentsDirectories)
     EXPECT_EQ(0, servicesGetPivraComponentsDir(buffer, nullptr));
 }
 
-TEST_F(Location, RegistryValuesThatDoNotFitAreAbsent)
+TEST_F(CorvaneClientLocation, RegistryValuesThatDoNotFitAreAbsent)
 {
     std::string key = std::string(kTambyKey) + "\\9.0";
     Register({{"9.0", first.c_str(), "client.exe"}});

@@ -133,7 +133,7 @@ std::string WorkspaceJson(int version, const std::vector<std::string>& pages, co
     return json + "]}";
 }
 
-class Workspace : public ::testing::Test {
+class CorvaneClientWorkspace : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -176,7 +176,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Workspace, ReadsVersions7To9)
+TEST_F(CorvaneClientWorkspace, ReadsVersions7To9)
 {
     std::vector<Database> databases = {
         {0, "日報", "CN=srv01/O=Pivra", "sales\\daily.tdb"},
@@ -202,7 +202,7 @@ TEST_F(Workspace, ReadsVersions7To9)
     }
 }
 
-TEST_F(Workspace, EntriesComeInChunksInFileOrder)
+TEST_F(CorvaneClientWorkspace, EntriesComeInChunksInFileOrder)
 {
     std::vector<Database> databases;
     std::vector<PageView> expected = {{0, "a", {}}, {1, "b", {}}};
@@ -223,7 +223,7 @@ TEST_F(Workspace, EntriesComeInChunksInFileOrder)
     }
 }
 
-TEST_F(Workspace, TwentyPagesAtMostAndEntriesAfterAllPageEntries)
+TEST_F(CorvaneClientWorkspace, TwentyPagesAtMostAndEntriesAfterAllPageEntries)
 {
     std::vector<std::string> names;
     for (int i = 1; i <= 23; ++i)
@@ -245,7 +245,7 @@ TEST_F(Workspace, TwentyPagesAtMostAndEntriesAfterAllPageEntries)
     }
 }
 
-TEST_F(Workspace, EntryOnAPageBeyondTheWorkspacesPagesIsSkipped)
+TEST_F(CorvaneClientWorkspace, EntryOnAPageBeyondTheWorkspacesPagesIsSkipped)
 {
     Build(WorkspaceJson(8, {"only"}, {{3, "nowhere", "", "n.tdb"}, {0, "here", "", "h.tdb"}}));
     std::vector<PageView> pages;
@@ -253,7 +253,7 @@ TEST_F(Workspace, EntryOnAPageBeyondTheWorkspacesPagesIsSkipped)
     EXPECT_EQ((std::vector<PageView>{{0, "only", {{"h.tdb", "here", kNull, "h.tdb"}}}}), pages);
 }
 
-TEST_F(Workspace, RefusedHeaders)
+TEST_F(CorvaneClientWorkspace, RefusedHeaders)
 {
     struct Case { const char* name; int version; std::string extra; } cases[] = {
         {"version 10", 10, ""},
@@ -269,7 +269,7 @@ TEST_F(Workspace, RefusedHeaders)
     }
 }
 
-TEST_F(Workspace, PagesWithoutDatabases)
+TEST_F(CorvaneClientWorkspace, PagesWithoutDatabases)
 {
     Build(WorkspaceJson(9, {"one", "-", "three"}, {}));
     std::vector<PageView> pages;
@@ -277,7 +277,7 @@ TEST_F(Workspace, PagesWithoutDatabases)
     EXPECT_EQ((std::vector<PageView>{{0, "one", {}}, {1, "(tab 2)", {}}, {2, "three", {}}}), pages);
 }
 
-TEST_F(Workspace, TextsThatFillTheirFields)
+TEST_F(CorvaneClientWorkspace, TextsThatFillTheirFields)
 {
     std::string server(40, 's'), file(58, 'f');  // "server::file" fills all 100 bytes
     std::vector<Database> databases = {
@@ -300,7 +300,7 @@ TEST_F(Workspace, TextsThatFillTheirFields)
     }
 }
 
-TEST_F(Workspace, WhereTheFileIsFound)
+TEST_F(CorvaneClientWorkspace, WhereTheFileIsFound)
 {
     std::string other = support::ScratchDir("workspace-other") + "\\other.dsk";
     Build(WorkspaceJson(8, {"main"}, {}));
@@ -327,7 +327,7 @@ TEST_F(Workspace, WhereTheFileIsFound)
     }
 }
 
-TEST_F(Workspace, DataDirectoryAtADriveRoot)
+TEST_F(CorvaneClientWorkspace, DataDirectoryAtADriveRoot)
 {
     // The client gives "C:\" with its backslash: no second one is added.
     char windows[MAX_PATH];
@@ -342,7 +342,7 @@ TEST_F(Workspace, DataDirectoryAtADriveRoot)
     EXPECT_EQ("root", pages[0].title);
 }
 
-TEST_F(Workspace, ReadAgainReplacesThePages)
+TEST_F(CorvaneClientWorkspace, ReadAgainReplacesThePages)
 {
     Build(WorkspaceJson(8, {"one", "two"}, {{1, "db", "", "d.tdb"}}));
     DesktopScope d;
@@ -360,7 +360,7 @@ TEST_F(Workspace, ReadAgainReplacesThePages)
 
 // Counts in the header that claim more than the object holds. The object is found in
 // the built file by its page name, 66 bytes into it.
-TEST_F(Workspace, CountsThatRunPastTheObject)
+TEST_F(CorvaneClientWorkspace, CountsThatRunPastTheObject)
 {
     const std::string marker = "MARKPAGE";
     struct Case {
@@ -403,7 +403,7 @@ TEST_F(Workspace, CountsThatRunPastTheObject)
 
 // A release that Corvane made twice is refused and counted by the client library, and
 // the check after every read reports it: such a fault cannot pass these tests.
-TEST_F(Workspace, AReleaseMadeTwiceIsReported)
+TEST_F(CorvaneClientWorkspace, AReleaseMadeTwiceIsReported)
 {
     Build(WorkspaceJson(7, {"a"}, {{0, "db", "srv", "d.tdb"}}));
     struct Case {

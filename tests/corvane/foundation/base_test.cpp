@@ -26,7 +26,7 @@ struct Refusing : base {
 
 }  // namespace
 
-TEST(Base, StateTable)
+TEST(CorvaneFoundationBase, StateTable)
 {
     struct Case { const char* name; int (*drive)(base&); int validate; int initialized; } cases[] = {
         {"constructed", [](base&) { return 0; }, 0, 0},
@@ -43,7 +43,7 @@ TEST(Base, StateTable)
     }
 }
 
-TEST(Base, InitializeAndTerminateReturnOne)
+TEST(CorvaneFoundationBase, InitializeAndTerminateReturnOne)
 {
     Probe p;
     EXPECT_EQ(1, p.Initialize());
@@ -51,7 +51,7 @@ TEST(Base, InitializeAndTerminateReturnOne)
     EXPECT_EQ(1, p.Validate());  // a terminated object still validates
 }
 
-TEST(Base, CopyAndAssignCarryBothFlags)
+TEST(CorvaneFoundationBase, CopyAndAssignCarryBothFlags)
 {
     Probe initialised;
     initialised.Initialize();
@@ -74,7 +74,7 @@ TEST(Base, CopyAndAssignCarryBothFlags)
     EXPECT_EQ(1, assigned.Validate());
 }
 
-TEST(Base, OperatorNewGivesZeroedMemory)
+TEST(CorvaneFoundationBase, OperatorNewGivesZeroedMemory)
 {
     for (unsigned size : {1u, 7u, 64u, 4096u, 100000u}) {
         SCOPED_TRACE(size);
@@ -92,7 +92,7 @@ TEST(Base, OperatorNewGivesZeroedMemory)
     }
 }
 
-TEST(Base, DerivedObjectFieldsStartZero)
+TEST(CorvaneFoundationBase, DerivedObjectFieldsStartZero)
 {
     Fields* f = new Fields;
     ASSERT_NE(nullptr, f);
@@ -105,12 +105,12 @@ TEST(Base, DerivedObjectFieldsStartZero)
     delete f;
 }
 
-TEST(Base, HugeAllocationReturnsNull)
+TEST(CorvaneFoundationBase, HugeAllocationReturnsNull)
 {
     EXPECT_EQ(nullptr, base::operator new(0xFFFFFFF0u));
 }
 
-TEST(Base, ValidateReachedThroughVirtualTable)
+TEST(CorvaneFoundationBase, ValidateReachedThroughVirtualTable)
 {
     Refusing r;
     r.Initialize();
@@ -119,7 +119,7 @@ TEST(Base, ValidateReachedThroughVirtualTable)
     EXPECT_EQ(1, asBase.IsInitialized());  // not virtual: flags only
 }
 
-TEST(Base, MessageHasNoEffect)
+TEST(CorvaneFoundationBase, MessageHasNoEffect)
 {
     Message(const_cast<char*>("%s %d %f\n"), "x", 1, 2.0);
     Message(const_cast<char*>("no arguments"));

@@ -56,7 +56,7 @@ void CALLBACK CatchBoxes(HWND, UINT, UINT_PTR, DWORD)
     EnumThreadWindows(GetCurrentThreadId(), CatchBox, 0);
 }
 
-class ErrorTest : public ::testing::Test {
+class CorvaneFoundationError : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -83,7 +83,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ErrorTest, NothingShownWithoutResourceOrError)
+TEST_F(CorvaneFoundationError, NothingShownWithoutResourceOrError)
 {
     servicesErrorSetError(IDS_TEST_ERROR);
     servicesErrorDisplay(nullptr);  // no error resource
@@ -96,7 +96,7 @@ TEST_F(ErrorTest, NothingShownWithoutResourceOrError)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(ErrorTest, ShownOnlyWhenBothStringsLoad)
+TEST_F(CorvaneFoundationError, ShownOnlyWhenBothStringsLoad)
 {
     ASSERT_EQ(1, servicesErrorInitialize(&module));
     struct Case { const char* what; int error; bool shown; const char* caption; const char* text; } cases[] = {
@@ -120,7 +120,7 @@ TEST_F(ErrorTest, ShownOnlyWhenBothStringsLoad)
     }
 }
 
-TEST_F(ErrorTest, CorvanePairWithoutOwnerIsTaskModal)
+TEST_F(CorvaneFoundationError, CorvanePairWithoutOwnerIsTaskModal)
 {
     // Corvane is linked into this program: its module is the program's own.
     HMODULE own = static_cast<HMODULE>(servicesGetInstance());

@@ -12,7 +12,7 @@
 
 namespace {
 
-class IniTest : public ::testing::Test {
+class CorvaneFoundationIni : public ::testing::Test {
 protected:
     void SetUp() override { dir = support::ScratchDir("ini"); }
     void TearDown() override
@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-TEST(Ini, InitializeChecks)
+TEST(CorvaneFoundationIniLifecycle, InitializeChecks)
 {
     ini fresh;
     EXPECT_EQ(0, fresh.Validate());
@@ -67,7 +67,7 @@ TEST(Ini, InitializeChecks)
     EXPECT_EQ(1, named.iniTerminate());
 }
 
-TEST_F(IniTest, MissingFileIsCreatedByTheFirstWrite)
+TEST_F(CorvaneFoundationIni, MissingFileIsCreatedByTheFirstWrite)
 {
     path = dir + "\\new.ini";
     ASSERT_EQ(1, profile.iniInitialize(const_cast<char*>(path.c_str())));
@@ -80,7 +80,7 @@ TEST_F(IniTest, MissingFileIsCreatedByTheFirstWrite)
     EXPECT_STREQ("C:\\tamby", value);
 }
 
-TEST_F(IniTest, GetEntry)
+TEST_F(CorvaneFoundationIni, GetEntry)
 {
     Open("values.ini", "[S]\r\nfull=value\r\nempty=\r\nspaced = two words \r\n"
                        "long=" + std::string(300, 'v') + "\r\n");
@@ -103,7 +103,7 @@ TEST_F(IniTest, GetEntry)
     EXPECT_EQ(0, profile.iniGetEntry("Other", "full", value));
 }
 
-TEST_F(IniTest, WritesAndDeletes)
+TEST_F(CorvaneFoundationIni, WritesAndDeletes)
 {
     Open("edit.ini", "[A]\r\none=1\r\ntwo=2\r\n[B]\r\nthree=3\r\n");
     char value[INI_VALUE_SIZE];
@@ -117,7 +117,7 @@ TEST_F(IniTest, WritesAndDeletes)
     EXPECT_EQ(std::vector<std::string>{"one"}, Keys("A"));
 }
 
-TEST_F(IniTest, FileHeldByAnotherOpenerIsReadOnly)
+TEST_F(CorvaneFoundationIni, FileHeldByAnotherOpenerIsReadOnly)
 {
     path = dir + "\\held.ini";
     const std::string content = "[S]\r\nkey=value\r\n";
@@ -143,7 +143,7 @@ TEST_F(IniTest, FileHeldByAnotherOpenerIsReadOnly)
     EXPECT_EQ(content, support::ReadBytes(path));
 }
 
-TEST_F(IniTest, EnumeratesKeysCutAt63Bytes)
+TEST_F(CorvaneFoundationIni, EnumeratesKeysCutAt63Bytes)
 {
     const std::string key70(70, 'k');
     // CP932 keys: a trail byte of 0x5C ("表" 95 5C), half-width katakana.
@@ -165,7 +165,7 @@ TEST_F(IniTest, EnumeratesKeysCutAt63Bytes)
     EXPECT_EQ(0, profile.iniFirstEntry("Keys", nullptr));
 }
 
-TEST_F(IniTest, EnumeratesSectionLargerThanOneRead)
+TEST_F(CorvaneFoundationIni, EnumeratesSectionLargerThanOneRead)
 {
     // About 3.5 times the first buffer of key names.
     std::string content = "[Big]\r\n";

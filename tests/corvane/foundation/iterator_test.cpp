@@ -14,7 +14,7 @@ namespace {
 
 using Ints = std::vector<int>;
 
-class IteratorTest : public ::testing::Test {
+class CorvaneFoundationIterator : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(1, s.setInitialize(sizeof(int))); }
     void TearDown() override
@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-TEST(Iterator, InitializeChecks)
+TEST(CorvaneFoundationIteratorLifecycle, InitializeChecks)
 {
     SetProbe constructed;
     iterator it;
@@ -57,7 +57,7 @@ TEST(Iterator, InitializeChecks)
 
 // Terminate validates like every other operation: it refuses an iterator that is not
 // open and leaves the set's count of open iterators alone.
-TEST(Iterator, TerminateRefusesAnIteratorThatIsNotOpen)
+TEST(CorvaneFoundationIteratorLifecycle, TerminateRefusesAnIteratorThatIsNotOpen)
 {
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));
@@ -87,7 +87,7 @@ TEST(Iterator, TerminateRefusesAnIteratorThatIsNotOpen)
 
 // Attaching an open iterator to another set lets go of the first one and keeps the
 // iterator open: an owner that terminates what IsInitialized reports releases the second.
-TEST(Iterator, ReattachingKeepsTheIteratorOpen)
+TEST(CorvaneFoundationIteratorLifecycle, ReattachingKeepsTheIteratorOpen)
 {
     SetProbe first, second;
     ASSERT_EQ(1, first.setInitialize(sizeof(int)));
@@ -121,7 +121,7 @@ TEST(Iterator, ReattachingKeepsTheIteratorOpen)
     EXPECT_EQ(1, second.setTerminate());
 }
 
-TEST_F(IteratorTest, OpenCountFollowsIterators)
+TEST_F(CorvaneFoundationIterator, OpenCountFollowsIterators)
 {
     Open();
     EXPECT_EQ(1, s.OpenIterators());
@@ -140,7 +140,7 @@ TEST_F(IteratorTest, OpenCountFollowsIterators)
     EXPECT_EQ(0, s.OpenIterators());
 }
 
-TEST_F(IteratorTest, EmptyAndAllMarked)
+TEST_F(CorvaneFoundationIterator, EmptyAndAllMarked)
 {
     Open();
     int value = 0;
@@ -161,7 +161,7 @@ TEST_F(IteratorTest, EmptyAndAllMarked)
     EXPECT_EQ(0, it.iteratorGetName(name));
 }
 
-TEST_F(IteratorTest, PositionIsTheSlotAfterTheEntryReturned)
+TEST_F(CorvaneFoundationIterator, PositionIsTheSlotAfterTheEntryReturned)
 {
     Add(s, 10);
     Add(s, 11);
@@ -196,7 +196,7 @@ TEST_F(IteratorTest, PositionIsTheSlotAfterTheEntryReturned)
     EXPECT_EQ(0, it.iteratorCurrent(nullptr));
 }
 
-TEST_F(IteratorTest, LastEntryStaysCurrentForRemoveAndName)
+TEST_F(CorvaneFoundationIterator, LastEntryStaysCurrentForRemoveAndName)
 {
     Add(s, 1);
     AddNamed(s, "last", 2);
@@ -220,7 +220,7 @@ TEST_F(IteratorTest, LastEntryStaysCurrentForRemoveAndName)
     EXPECT_EQ(1u, s.setQuantity());
 }
 
-TEST_F(IteratorTest, UpdateThroughTheWalk)
+TEST_F(CorvaneFoundationIterator, UpdateThroughTheWalk)
 {
     AddNamed(s, "a", 1);
     Add(s, 2);
@@ -241,7 +241,7 @@ TEST_F(IteratorTest, UpdateThroughTheWalk)
     EXPECT_EQ(41, value);
 }
 
-TEST_F(IteratorTest, GetNameOfUnnamedEntry)
+TEST_F(CorvaneFoundationIterator, GetNameOfUnnamedEntry)
 {
     Add(s, 1);
     AddNamed(s, "b", 2);

@@ -27,7 +27,7 @@ std::string Trimmed(void (*trim)(char*), const std::string& text)
 
 }  // namespace
 
-TEST(Paths, TrimToPath)
+TEST(CorvaneFoundationPaths, TrimToPath)
 {
     const std::string deep = "C:\\" + std::string(253, 'd') + kHyo + "\\";  // 259 bytes
     struct Case { const char* what; std::string before; std::string after; } cases[] = {
@@ -55,7 +55,7 @@ TEST(Paths, TrimToPath)
     servicesTrimToPath(nullptr);
 }
 
-TEST(Paths, TrimToPathReadsNoFurtherThanItsBuffer)
+TEST(CorvaneFoundationPaths, TrimToPathReadsNoFurtherThanItsBuffer)
 {
     // No terminator within 260 bytes, and none after them: nothing may be read or written.
     char* page = static_cast<char*>(VirtualAlloc(nullptr, 8192, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
@@ -72,7 +72,7 @@ TEST(Paths, TrimToPathReadsNoFurtherThanItsBuffer)
     VirtualFree(page, 0, MEM_RELEASE);
 }
 
-TEST(Paths, TrimBackslash)
+TEST(CorvaneFoundationPaths, TrimBackslash)
 {
     struct Case { const char* what; std::string before; std::string after; } cases[] = {
         {"one", "C:\\dir\\", "C:\\dir"},
@@ -91,7 +91,7 @@ TEST(Paths, TrimBackslash)
     servicesTrimBackslash(nullptr);
 }
 
-TEST(Paths, IsDBCSLeadByte)
+TEST(CorvaneFoundationPaths, IsDBCSLeadByte)
 {
     // a 表 ｱ 亜-like pair whose trail byte is itself a lead-byte value, then a lone lead.
     char text[] = "a\x95\x5C\xB1\x88\x88\x95";
@@ -116,7 +116,7 @@ TEST(Paths, IsDBCSLeadByte)
     EXPECT_EQ(0, servicesIsDBCSLeadByte(text + 2, text));
 }
 
-TEST(Paths, DoesFileExist)
+TEST(CorvaneFoundationPaths, DoesFileExist)
 {
     const std::string dir = support::ScratchDir("exists");
     const std::string file = dir + "\\" + kData + ".txt";

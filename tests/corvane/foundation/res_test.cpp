@@ -34,7 +34,7 @@ std::vector<COLORREF> Expected(COLORREF greyBecomes)
 
 }  // namespace
 
-TEST(Res, BorrowedInstance)
+TEST(CorvaneFoundationRes, BorrowedInstance)
 {
     HMODULE corvane = GetModuleHandleA("Corvane.dll");
     ASSERT_NE(nullptr, corvane);
@@ -54,7 +54,7 @@ TEST(Res, BorrowedInstance)
     EXPECT_EQ(corvane, GetModuleHandleA("Corvane.dll"));
 }
 
-TEST(Res, LoadedByPath)
+TEST(CorvaneFoundationRes, LoadedByPath)
 {
     ASSERT_EQ(nullptr, GetModuleHandleA(kTestModule));
     res loaded;
@@ -75,7 +75,7 @@ TEST(Res, LoadedByPath)
     EXPECT_EQ(0, never.resTerminate());
 }
 
-TEST(Res, Strings)
+TEST(CorvaneFoundationRes, Strings)
 {
     res module;
     ASSERT_EQ(1, module.resInitialize(kTestModule));
@@ -106,7 +106,7 @@ TEST(Res, Strings)
     EXPECT_EQ(0, constructed.resLoadString(IDS_TEST_PLAIN, untouched));
 }
 
-TEST(Res, Bitmaps)
+TEST(CorvaneFoundationRes, Bitmaps)
 {
     res module;
     ASSERT_EQ(1, module.resInitialize(kTestModule));
@@ -137,7 +137,7 @@ TEST(Res, Bitmaps)
 
 // Corvane's entry point created this process's service resource; the test takes the
 // registry through empty and back, and leaves one entry for the detach.
-TEST(ServicesRes, RegistryLifecycle)
+TEST(CorvaneFoundationServicesRes, RegistryLifecycle)
 {
     HMODULE corvane = GetModuleHandleA("Corvane.dll");
     res* first = nullptr;

@@ -24,7 +24,7 @@ void Fill(SetProbe& s, int n)
 
 }  // namespace
 
-TEST(Set, GrowthSequence)
+TEST(CorvaneFoundationSet, GrowthSequence)
 {
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));
@@ -48,7 +48,7 @@ TEST(Set, GrowthSequence)
     EXPECT_EQ(1, s.setTerminate());
 }
 
-TEST(Set, GrowsAtFourthAndEighthAdd)
+TEST(CorvaneFoundationSet, GrowsAtFourthAndEighthAdd)
 {
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));
@@ -61,7 +61,7 @@ TEST(Set, GrowsAtFourthAndEighthAdd)
     s.setTerminate();
 }
 
-TEST(Set, Lifecycle)
+TEST(CorvaneFoundationSet, Lifecycle)
 {
     SetProbe fresh;
     EXPECT_EQ(0, fresh.Validate());
@@ -92,7 +92,7 @@ TEST(Set, Lifecycle)
     EXPECT_EQ(1, again.setTerminate());
 }
 
-TEST(Set, TerminateRefusedWhileIteratorOpen)
+TEST(CorvaneFoundationSet, TerminateRefusedWhileIteratorOpen)
 {
     SetProbe s;
     Fill(s, 4);
@@ -105,7 +105,7 @@ TEST(Set, TerminateRefusedWhileIteratorOpen)
     EXPECT_EQ(1, s.setTerminate());
 }
 
-TEST(Set, NamedAddChecks)
+TEST(CorvaneFoundationSet, NamedAddChecks)
 {
     const std::string name31(31, 'n');
     const std::string name32(32, 'm');
@@ -133,7 +133,7 @@ TEST(Set, NamedAddChecks)
     s.setTerminate();
 }
 
-TEST(Set, NamedReadUpdateRemove)
+TEST(CorvaneFoundationSet, NamedReadUpdateRemove)
 {
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));
@@ -169,7 +169,7 @@ TEST(Set, NamedReadUpdateRemove)
     s.setTerminate();
 }
 
-TEST(Set, PurgeRefusals)
+TEST(CorvaneFoundationSet, PurgeRefusals)
 {
     SetProbe empty;
     ASSERT_EQ(1, empty.setInitialize(sizeof(int)));
@@ -192,7 +192,7 @@ TEST(Set, PurgeRefusals)
     s.setTerminate();
 }
 
-TEST(Set, CompactionShrinksToCountPlusStep)
+TEST(CorvaneFoundationSet, CompactionShrinksToCountPlusStep)
 {
     SetProbe s;
     Fill(s, 10);
@@ -228,7 +228,7 @@ TEST(Set, CompactionShrinksToCountPlusStep)
     small.setTerminate();
 }
 
-TEST(Set, RemoveByNameWhileIterating)
+TEST(CorvaneFoundationSet, RemoveByNameWhileIterating)
 {
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));
@@ -254,7 +254,7 @@ TEST(Set, RemoveByNameWhileIterating)
     s.setTerminate();
 }
 
-TEST(Set, AddsBehindTheWalkAreVisited)
+TEST(CorvaneFoundationSet, AddsBehindTheWalkAreVisited)
 {
     SetProbe s;
     Fill(s, 2);
@@ -274,7 +274,7 @@ TEST(Set, AddsBehindTheWalkAreVisited)
 
 // Names must keep reaching their own entries after compaction moved them, and names
 // of entries removed through an iterator must stop resolving.
-TEST(Set, NamesFollowTheirEntriesThroughCompaction)
+TEST(CorvaneFoundationSet, NamesFollowTheirEntriesThroughCompaction)
 {
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));
@@ -342,7 +342,7 @@ TEST(Set, NamesFollowTheirEntriesThroughCompaction)
     s.setTerminate();
 }
 
-TEST(Set, HooksAreNotStored)
+TEST(CorvaneFoundationSet, HooksAreNotStored)
 {
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));
@@ -404,7 +404,7 @@ DWORD WINAPI Worker(void* argument)
 
 }  // namespace
 
-TEST(Set, SharedByThreads)
+TEST(CorvaneFoundationSet, SharedByThreads)
 {
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));

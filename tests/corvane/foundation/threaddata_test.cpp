@@ -48,7 +48,7 @@ DWORD WINAPI WaitOnce(void* argument)
 
 }  // namespace
 
-TEST(Threaddata, ConstructedAndNullOwner)
+TEST(CorvaneFoundationThreaddata, ConstructedAndNullOwner)
 {
     ThreaddataProbe data;
     EXPECT_EQ(0, data.Validate());
@@ -63,7 +63,7 @@ TEST(Threaddata, ConstructedAndNullOwner)
     EXPECT_EQ(0, data.Validate());
 }
 
-TEST(Threaddata, ObjectsAsCreated)
+TEST(CorvaneFoundationThreaddata, ObjectsAsCreated)
 {
     ThreaddataProbe* data = new ThreaddataProbe;
     ASSERT_EQ(1, data->threaddataInitialize(FakeOwner()));
@@ -92,7 +92,7 @@ TEST(Threaddata, ObjectsAsCreated)
     delete data;
 }
 
-TEST(Threaddata, StopHandshake)
+TEST(CorvaneFoundationThreaddata, StopHandshake)
 {
     threaddata data;
     ASSERT_EQ(1, data.threaddataInitialize(FakeOwner()));
@@ -110,7 +110,7 @@ TEST(Threaddata, StopHandshake)
     data.threaddataTerminate();
 }
 
-TEST(Threaddata, OneSignalReleasesOneWaiter)
+TEST(CorvaneFoundationThreaddata, OneSignalReleasesOneWaiter)
 {
     threaddata data;
     ASSERT_EQ(1, data.threaddataInitialize(FakeOwner()));

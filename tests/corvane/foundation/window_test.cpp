@@ -9,7 +9,7 @@
 #include "foundation/services.h"
 #include "support/bitmap.h"
 
-TEST(Placement, Arithmetic)
+TEST(CorvaneFoundationPlacement, Arithmetic)
 {
     struct Case {
         const char* what;
@@ -37,7 +37,7 @@ TEST(Placement, Arithmetic)
     }
 }
 
-TEST(Placement, MovesARealWindow)
+TEST(CorvaneFoundationPlacement, MovesARealWindow)
 {
     HWND window = CreateWindowExA(0, "STATIC", "placed", WS_POPUP, 5, 7, 240, 120, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
@@ -61,7 +61,7 @@ TEST(Placement, MovesARealWindow)
     servicesPositionDialog(nullptr);
 }
 
-TEST(Colorize, OnlyTheChosenColourChanges)
+TEST(CorvaneFoundationColorize, OnlyTheChosenColourChanges)
 {
     const COLORREF red = RGB(255, 0, 0), grey = RGB(192, 192, 192), white = RGB(255, 255, 255),
                    blue = RGB(0, 0, 255), black = RGB(0, 0, 0), almostGrey = RGB(192, 192, 193);
@@ -85,7 +85,7 @@ TEST(Colorize, OnlyTheChosenColourChanges)
     servicesColorizeBitmap(nullptr, grey, red);
 }
 
-TEST(Colorize, BitmapSelectedElsewhereIsLeftAlone)
+TEST(CorvaneFoundationColorize, BitmapSelectedElsewhereIsLeftAlone)
 {
     const std::vector<COLORREF> original = {RGB(192, 192, 192), RGB(0, 0, 0)};
     HBITMAP bitmap = MakeBitmap(2, original);

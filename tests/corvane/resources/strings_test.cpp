@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Resources, StringTableIsExactCp932)
+TEST(CorvaneResourcesStrings, StringTableIsExactCp932)
 {
     struct { int id; const char* bytes; } cases[] = {
         {301, "\xB4""\xD7""\xB0"""},

@@ -133,7 +133,7 @@ bool ReadTemplate(HMODULE module, int id, Template* out)
     return true;
 }
 
-class BrowseResources : public ::testing::Test {
+class CorvaneResourcesDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -149,7 +149,7 @@ const int kButtonClass = 0x0080;
 
 }  // namespace
 
-TEST_F(BrowseResources, DialogTemplateIsExact)
+TEST_F(CorvaneResourcesDialog, DialogTemplateIsExact)
 {
     Template t;
     ASSERT_TRUE(ReadTemplate(corvane, IDD_BROWSE, &t));
@@ -200,7 +200,7 @@ TEST_F(BrowseResources, DialogTemplateIsExact)
 
 // Each bitmap: 16 x 16, 4 bits a pixel with the VGA palette, white in every corner,
 // and the colour that makes its picture covering a good part of it.
-TEST_F(BrowseResources, TreeBitmapsAreSixteenColourPicturesOnWhite)
+TEST_F(CorvaneResourcesDialog, TreeBitmapsAreSixteenColourPicturesOnWhite)
 {
     const RGBQUAD vga[16] = {
         {0, 0, 0, 0}, {0, 0, 0x80, 0}, {0, 0x80, 0, 0}, {0, 0x80, 0x80, 0},
