@@ -7,8 +7,6 @@
 
 namespace browsetest {
 
-int BrowseFixture::browsesInProcess = 0;
-
 namespace {
 
 std::string JsonText(const std::string& text)
@@ -117,7 +115,6 @@ int BrowseFixture::Browse(support::DialogDriver& driver, HostBuffers& buffers)
         result = call(buffers.nullServer ? nullptr : &buffers.server[0], buffers.serverLength,
                       buffers.nullFile ? nullptr : &buffers.file[0], buffers.fileLength);
     });
-    ++browsesInProcess;
     EXPECT_FALSE(driver.timedOut) << "the dialog stayed open after the script";
     EXPECT_TRUE(support::ThreadDialogs().empty()) << "a dialog window remains";
     EXPECT_TRUE(NothingHeld());

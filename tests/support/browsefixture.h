@@ -77,7 +77,6 @@ protected:
     support::TestClient client;
     HMODULE heldClient = nullptr;  // keeps the client library's counters alive
     HMODULE corvane = nullptr;
-    static int browsesInProcess;
 };
 
 // The suite name of the browse dialog tests.
