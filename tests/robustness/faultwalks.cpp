@@ -24,4 +24,31 @@ bool SetFault(const support::TestClient& client, const std::string& settings, co
     return n < kMostFaults && support::WriteClientSettings(client, settings + setting + "=" + std::to_string(n) + "\r\n");
 }
 
+void FaultWalk(const support::TestClient& client, const char* setting, const std::string& settings,
+               const WalkSubject& subject, Report& report)
+{
+    if (!subject.traced) {
+        report.Problem(std::string("the client calls of the ") + subject.name + " cannot be traced");
+        return;
+    }
+    for (DWORD n = 1;; ++n) {
+        std::string name = std::string(subject.name) + " " + setting + "=" + std::to_string(n);
+        report.Case(name);
+        if (!SetFault(client, settings, setting, n)) {
+            report.Problem("the walk does not end");
+            break;
+        }
+        CallTrace::Clear();
+        WalkRun run = subject.run(setting == kFailCall ? n : 0);
+        report.Rename(name + FaultedCall(setting, n));
+        report.Faults(run.faults);
+        if ((setting == kFailCall ? run.counted.calls : run.counted.allocations) < n) {
+            if (!run.untouchedProblem.empty())
+                report.Problem(run.untouchedProblem);
+            break;
+        }
+    }
+    support::WriteClientSettings(client, settings);
+}
+
 }  // namespace robust

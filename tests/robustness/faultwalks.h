@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
+#include "client/tambyapi.h"
 #include "robustness/report.h"
 #include "support/client.h"
 
@@ -26,6 +28,26 @@ extern const char kFailAlloc[];
 bool SetFault(const support::TestClient& client, const std::string& settings, const char* setting, DWORD n);
 // " (name)" of the call that a FailCall fault at n hit, by the call trace.
 std::string FaultedCall(const char* setting, DWORD n);
+
+// One run of what a walk faults, with a FailCall fault at failCall (0 for FailAlloc).
+struct WalkRun {
+    DWORD faults = 0;                // injected faults that fired
+    TAMBY_DIAGNOSTICS counted = {};  // the client's counters after the run
+    std::string untouchedProblem;    // how the run failed if no fault hit it, else empty
+};
+
+// What a walk faults: "import" or "browse", whether its client calls could be traced,
+// and one run after the client's counters and the call trace were cleared.
+struct WalkSubject {
+    const char* name;
+    bool traced;
+    std::function<WalkRun(DWORD failCall)> run;
+};
+
+// The walk itself: the fault at 1, 2, ... until a run makes fewer calls (or
+// allocations) than the fault's number and so completes untouched.
+void FaultWalk(const support::TestClient& client, const char* setting, const std::string& settings,
+               const WalkSubject& subject, Report& report);
 
 // An import of file (in the client's data folder) and view. settings: other lines of
 // tamby.ini's [Tamby] section for every run.
