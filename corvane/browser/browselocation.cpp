@@ -6,7 +6,7 @@
 #include "browser/browselimits.h"
 #include "browser/browsestate.h"
 #include "browser/listview.h"
-#include "client/boundedtext.h"
+#include "foundation/boundedtext.h"
 #include "foundation/res.h"
 #include "resource.h"
 

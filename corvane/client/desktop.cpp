@@ -3,7 +3,7 @@
 // workspace reader (desktopread.cpp).
 #include "client/desktop.h"
 
-#include "client/boundedtext.h"
+#include "foundation/boundedtext.h"
 #include "client/entrypoints.h"
 #include "client/location.h"
 #include "foundation/limits.h"

@@ -10,7 +10,7 @@
 
 #include "browser/databasenode.h"
 #include "browser/desktoppage.h"
-#include "client/boundedtext.h"
+#include "foundation/boundedtext.h"
 #include "client/bytereader.h"
 #include "client/bytewriter.h"
 #include "client/clientblock.h"

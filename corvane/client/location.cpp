@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/boundedtext.h"
+#include "foundation/boundedtext.h"
 #include "client/location.h"
 #include "client/registrytext.h"
 #include "foundation/ini.h"

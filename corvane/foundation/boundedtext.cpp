@@ -1,7 +1,7 @@
 // AppendText: an append that refuses rather than cuts.
 #include <cstring>
 
-#include "client/boundedtext.h"
+#include "foundation/boundedtext.h"
 
 bool AppendText(char* buffer, size_t size, const char* text)
 {
