@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/boundedcopy.h"
 #include "browser/browsestate.h"
 #include "browser/desktopnode.h"
+#include "foundation/boundedtext.h"
 #include "resource.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/boundedcopy.h"
 #include "browser/browsedialog.h"
 #include "browser/ldlist.h"
 #include "browser/listview.h"
 #include "client/desktop.h"
+#include "foundation/boundedtext.h"
 #include "foundation/res.h"
 #include "foundation/threaddata.h"
 #include "resource.h"

@@ -3,9 +3,9 @@
 // workspace reader (desktopread.cpp).
 #include "client/desktop.h"
 
-#include "foundation/boundedtext.h"
 #include "client/entrypoints.h"
 #include "client/location.h"
+#include "foundation/boundedtext.h"
 #include "foundation/limits.h"
 #include "foundation/res.h"
 #include "foundation/services.h"

@@ -10,12 +10,12 @@
 
 #include "browser/databasenode.h"
 #include "browser/desktoppage.h"
-#include "foundation/boundedtext.h"
 #include "client/bytereader.h"
 #include "client/bytewriter.h"
 #include "client/clientblock.h"
 #include "client/desktop.h"
 #include "client/entrypoints.h"
+#include "foundation/boundedtext.h"
 #include "foundation/limits.h"
 #include "foundation/res.h"
 #include "resource.h"

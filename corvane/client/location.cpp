@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/boundedtext.h"
 #include "client/location.h"
 #include "client/registrytext.h"
+#include "foundation/boundedtext.h"
 #include "foundation/ini.h"
 #include "foundation/limits.h"
 #include "foundation/res.h"

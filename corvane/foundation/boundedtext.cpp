@@ -1,7 +1,9 @@
-// AppendText: an append that refuses rather than cuts.
+// AppendText, an append that refuses rather than cuts; CopyCutWhole, a counted copy
+// with zero fill, then the cut of a half character.
 #include <cstring>
 
 #include "foundation/boundedtext.h"
+#include "foundation/services.h"
 
 bool AppendText(char* buffer, size_t size, const char* text)
 {
@@ -11,4 +13,16 @@ bool AppendText(char* buffer, size_t size, const char* text)
         return false;
     memcpy(buffer + used, text, length + 1);
     return true;
+}
+
+void CopyCutWhole(char* buffer, unsigned long length, const char* text)
+{
+    if (!buffer || length == 0)
+        return;
+    strncpy(buffer, text ? text : "", length);
+    if (buffer[length - 1] == '\0')
+        return;
+    buffer[length - 1] = '\0';
+    if (length >= 2 && servicesIsDBCSLeadByte(buffer, buffer + length - 2))
+        buffer[length - 2] = '\0';
 }
