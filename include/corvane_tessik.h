@@ -63,8 +63,11 @@ typedef struct {
 #define TESSIK_WORK_DIR_VALUE      "JA"
 
 /* ---- the exports ------------------------------------------------------------------------- */
-/* The libraries export these through .def files, under their undecorated names. */
-#ifdef CORVANE_BUILD
+/* The libraries export these through .def files, under their undecorated names.
+ * Corvane's own code (CORVANE_BUILD), and a program that links it in instead of
+ * loading Corvane.dll (CORVANE_LINKED_IN, as in corvane/foundation/export.h), define
+ * GetDBInfoFromDesktop; every other program imports it. */
+#if defined(CORVANE_BUILD) || defined(CORVANE_LINKED_IN)
 #define CORVANE_PLAIN_API
 #else
 #define CORVANE_PLAIN_API __declspec(dllimport)

@@ -5,6 +5,7 @@
 #include "browser/browselimits.h"
 #include "browser/listview.h"
 #include "client/desktop.h"
+#include "corvane_tessik.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ public:
 
 }  // namespace
 
-extern "C" int WINAPI GetDBInfoFromDesktop(char* server, unsigned long serverLength, char* file,
-                                           unsigned long fileLength)
+// Declared, with what it does, in the hosts' public header.
+int WINAPI GetDBInfoFromDesktop(char* server, unsigned long serverLength, char* file, unsigned long fileLength)
 {
     BrowseClaim claim;
     if (!claim.held)
