@@ -3,9 +3,9 @@
 // overrun.
 #include <windows.h>
 
+#include "corvane/client/bytereader.h"
 #include "host/celltable.h"
 #include "host/hostlimits.h"
-#include "host/reader.h"
 #include "corvane_tessik.h"
 
 namespace host {
@@ -45,9 +45,9 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
     if (!table)
         return Fail(error, L"no table", sheet);
     ByteReader reader(table, GlobalBlockSize(table));
-    uint16_t headerSize = 0;
-    uint16_t zero = 0;
-    uint32_t slotCount = 0;
+    WORD headerSize = 0;
+    WORD zero = 0;
+    DWORD slotCount = 0;
     if (!reader.ReadWord(&headerSize) || !reader.ReadWord(&zero) || !reader.ReadDword(&slotCount))
         return Fail(error, L"its header is cut short", sheet);
     if (headerSize != TESSIK_TABLE_HEADER_SIZE)
@@ -62,19 +62,18 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
     sheet->Reset(rows, columns);
     // Slot (x - 1) * rows + (y - 1) holds row y, column x. The cells are read row by
     // row, the order in which the library made them, which keeps the reads close.
-    const size_t slotsStart = reader.Position();
+    const DWORD slotsStart = reader.Position();
     for (unsigned row = 0; row < rows; ++row) {
         for (unsigned column = 0; column < columns; ++column) {
-            uint32_t pointer = 0;
-            reader.ReadDwordAt(slotsStart + TESSIK_TABLE_SLOT_SIZE * (static_cast<size_t>(column) * rows + row),
-                               &pointer);
+            DWORD pointer = 0;
+            reader.ReadDwordAt(slotsStart + TESSIK_TABLE_SLOT_SIZE * (column * rows + row), &pointer);
             if (pointer == 0)
                 continue;
             const void* cell = reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer));
             ByteReader cellReader(cell, GlobalBlockSize(cell));
             const char* text = nullptr;
-            size_t length = 0;
-            if (!cellReader.ReadText(kMaxCellBytes, &text, &length))
+            DWORD length = 0;
+            if (!cellReader.ReadTerminated(kMaxCellBytes, &text, &length))
                 return Fail(error, L"the cell in row " + std::to_wstring(row + 1) + L", column " +
                                        std::to_wstring(column + 1) + L" is not a text of at most 512 bytes",
                             sheet);

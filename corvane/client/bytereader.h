@@ -1,7 +1,8 @@
-// A span of bytes from outside (the client library's blocks) with a cursor: every read
-// checks the bytes left and fails, leaving the cursor where it was, instead of running
-// past the end. Shared by Corvane's workspace reader and Tessik's design and entry
-// readers. Values in client blocks are little-endian and not aligned.
+// A span of bytes from outside (the client library's blocks, Tessik's cell table) with
+// a cursor: every read checks the bytes left and fails, leaving the cursor where it
+// was, instead of running past the end. Shared by Corvane's workspace reader, Tessik's
+// design and entry readers and the sample host's cell table reader. Values are
+// little-endian and not aligned.
 #ifndef CLIENT_BYTEREADER_H
 #define CLIENT_BYTEREADER_H
 
@@ -92,6 +93,29 @@ public:
             ++length;
         memcpy(out, field, length);
         out[length] = '\0';
+        return true;
+    }
+
+    // The DWORD at offset, wherever the cursor is; the cursor does not move.
+    bool ReadDwordAt(DWORD offset, DWORD* value) const
+    {
+        if (offset > size_ || sizeof *value > size_ - offset)
+            return false;
+        memcpy(value, begin_ + offset, sizeof *value);
+        return true;
+    }
+
+    // A NUL-terminated text of at most maxLength bytes before the NUL, in place; the
+    // cursor passes the NUL. false when no NUL comes within maxLength + 1 bytes.
+    bool ReadTerminated(DWORD maxLength, const char** text, DWORD* length)
+    {
+        DWORD limit = Remaining() <= maxLength ? Remaining() : maxLength + 1;
+        const void* nul = memchr(Here(), 0, limit);
+        if (!nul)
+            return false;
+        *text = reinterpret_cast<const char*>(Here());
+        *length = static_cast<DWORD>(static_cast<const BYTE*>(nul) - Here());
+        position_ += *length + 1;
         return true;
     }
 
