@@ -70,32 +70,41 @@ typedef DWORD INDEXHANDLE;
 #define TAMBY_MAXALLOC              0x01000000UL
 
 /* ---- ordinals ------------------------------------------------------------------ */
-/* The 24 numbers that Tessik imports. */
-#define TAMBY_ORD_TambyInit             11
-#define TAMBY_ORD_TambyTerm             13
-#define TAMBY_ORD_OSPathNetConstruct    938
-#define TAMBY_ORD_OSTranslate           391
-#define TAMBY_ORD_TBXDbOpen             2005
-#define TAMBY_ORD_TBXDbClose            2001
-#define TAMBY_ORD_OSMemFree             143
-#define TAMBY_ORD_OSLockObject          182
-#define TAMBY_ORD_OSUnlockObject        183
-#define TAMBY_ORD_TBXFindDesign         2856
-#define TAMBY_ORD_TBXFindDesignAlias    2878
-#define TAMBY_ORD_TBXNoteOpen           2011
-#define TAMBY_ORD_TBXNoteClose          2008
-#define TAMBY_ORD_TBXNoteFindItem       2062
-#define TAMBY_ORD_TBXReadStructure      435
-#define TAMBY_ORD_TBXStructureSize      439
-#define TAMBY_ORD_TBXFormulaText        2045
-#define TAMBY_ORD_TBXIndexOpen          2801
-#define TAMBY_ORD_TBXIndexUpdate        2806
-#define TAMBY_ORD_TBXIndexClose         2802
-#define TAMBY_ORD_TBXIndexReadEntries   2848
-#define TAMBY_ORD_TBXTimeToText         224
-#define TAMBY_ORD_TBXListSize           2116
-#define TAMBY_ORD_TBXListItem           2111
-/* Names that only Corvane binds, and the test exports. */
+/* The 24 functions that Tessik imports by ordinal, in the interface's order: name and
+ * ordinal. TAMBYLIB.def exports each under that ordinal; TAMBY_ORD_<name> names it. */
+#define TAMBY_TESSIK_IMPORTS(X)     \
+    X(TambyInit, 11)                \
+    X(TambyTerm, 13)                \
+    X(OSPathNetConstruct, 938)      \
+    X(OSTranslate, 391)             \
+    X(TBXDbOpen, 2005)              \
+    X(TBXDbClose, 2001)             \
+    X(OSMemFree, 143)               \
+    X(OSLockObject, 182)            \
+    X(OSUnlockObject, 183)          \
+    X(TBXFindDesign, 2856)          \
+    X(TBXFindDesignAlias, 2878)     \
+    X(TBXNoteOpen, 2011)            \
+    X(TBXNoteClose, 2008)           \
+    X(TBXNoteFindItem, 2062)        \
+    X(TBXReadStructure, 435)        \
+    X(TBXStructureSize, 439)        \
+    X(TBXFormulaText, 2045)         \
+    X(TBXIndexOpen, 2801)           \
+    X(TBXIndexUpdate, 2806)         \
+    X(TBXIndexClose, 2802)          \
+    X(TBXIndexReadEntries, 2848)    \
+    X(TBXTimeToText, 224)           \
+    X(TBXListSize, 2116)            \
+    X(TBXListItem, 2111)
+
+enum {
+#define TAMBY_ORD_OF_IMPORT(name, ordinal) TAMBY_ORD_##name = ordinal,
+    TAMBY_TESSIK_IMPORTS(TAMBY_ORD_OF_IMPORT)
+#undef TAMBY_ORD_OF_IMPORT
+};
+
+/* Names that only Corvane binds (corvane/client/entrypoints.h lists them), and the test exports. */
 #define TAMBY_ORD_TBXDbGetSpecialNoteID 3001
 #define TAMBY_ORD_TBXDbReadObject       3002
 #define TAMBY_ORD_OSMemAlloc            3003

@@ -13,16 +13,9 @@ namespace robust {
 
 namespace {
 
-#define ORDINAL(name) {TAMBY_ORD_##name, #name}
-const std::map<DWORD, std::string> kOrdinalNames = {
-    ORDINAL(TambyInit), ORDINAL(TambyTerm), ORDINAL(OSPathNetConstruct), ORDINAL(OSTranslate),
-    ORDINAL(TBXDbOpen), ORDINAL(TBXDbClose), ORDINAL(OSMemFree), ORDINAL(OSLockObject),
-    ORDINAL(OSUnlockObject), ORDINAL(TBXFindDesign), ORDINAL(TBXFindDesignAlias), ORDINAL(TBXNoteOpen),
-    ORDINAL(TBXNoteClose), ORDINAL(TBXNoteFindItem), ORDINAL(TBXReadStructure), ORDINAL(TBXStructureSize),
-    ORDINAL(TBXFormulaText), ORDINAL(TBXIndexOpen), ORDINAL(TBXIndexUpdate), ORDINAL(TBXIndexClose),
-    ORDINAL(TBXIndexReadEntries), ORDINAL(TBXTimeToText), ORDINAL(TBXListSize), ORDINAL(TBXListItem),
-};
-#undef ORDINAL
+#define TAMBY_ORDINAL_NAME(name, ordinal) {ordinal, #name},
+const std::map<DWORD, std::string> kOrdinalNames = {TAMBY_TESSIK_IMPORTS(TAMBY_ORDINAL_NAME)};
+#undef TAMBY_ORDINAL_NAME
 
 // Ids of Corvane's bound procedures start here, above every ordinal.
 const DWORD kBoundIds = 0x10000;

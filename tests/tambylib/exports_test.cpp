@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tambyapi.h"
+#include "client/entrypoints.h"
+#include "client/tambyapi.h"
 #include "support/libraryfixture.h"
 
 namespace {
@@ -15,28 +16,23 @@ struct Export {
     WORD ordinal;
 };
 
+// Tessik's imports, then the names that only Corvane binds and the test exports.
+#define TESSIK_IMPORT(name, ordinal) {#name, ordinal},
 #define EXPORT(name) {#name, TAMBY_ORD_##name}
 const Export kExports[] = {
-    EXPORT(TambyInit), EXPORT(TambyTerm), EXPORT(OSPathNetConstruct), EXPORT(OSTranslate), EXPORT(TBXDbOpen),
-    EXPORT(TBXDbClose), EXPORT(OSMemFree), EXPORT(OSLockObject), EXPORT(OSUnlockObject), EXPORT(TBXFindDesign),
-    EXPORT(TBXFindDesignAlias), EXPORT(TBXNoteOpen), EXPORT(TBXNoteClose), EXPORT(TBXNoteFindItem),
-    EXPORT(TBXReadStructure), EXPORT(TBXStructureSize), EXPORT(TBXFormulaText), EXPORT(TBXIndexOpen),
-    EXPORT(TBXIndexUpdate), EXPORT(TBXIndexClose), EXPORT(TBXIndexReadEntries), EXPORT(TBXTimeToText),
-    EXPORT(TBXListSize), EXPORT(TBXListItem), EXPORT(TBXDbGetSpecialNoteID), EXPORT(TBXDbReadObject),
-    EXPORT(OSMemAlloc), EXPORT(OSMemRealloc), EXPORT(OSGetEnvironmentString), EXPORT(OSGetDataDirectory),
-    EXPORT(NSGetServerList), EXPORT(DNAbbreviate), EXPORT(TBXSearch), EXPORT(TBXGetSummaryValue),
-    EXPORT(OSLoadString), EXPORT(OSPathNetParse), EXPORT(TambyDiagnostics), EXPORT(TambyDiagReset),
-    EXPORT(TambyBlockSize),
+    TAMBY_TESSIK_IMPORTS(TESSIK_IMPORT)
+    EXPORT(TBXDbGetSpecialNoteID), EXPORT(TBXDbReadObject), EXPORT(OSMemAlloc), EXPORT(OSMemRealloc),
+    EXPORT(OSGetEnvironmentString), EXPORT(OSGetDataDirectory), EXPORT(NSGetServerList), EXPORT(DNAbbreviate),
+    EXPORT(TBXSearch), EXPORT(TBXGetSummaryValue), EXPORT(OSLoadString), EXPORT(OSPathNetParse),
+    EXPORT(TambyDiagnostics), EXPORT(TambyDiagReset), EXPORT(TambyBlockSize),
 };
 #undef EXPORT
+#undef TESSIK_IMPORT
 
 // The names that Corvane binds, in its order.
-const char* const kBoundNames[] = {
-    "TambyInit", "TambyTerm", "TBXDbOpen", "TBXDbClose", "TBXDbGetSpecialNoteID", "TBXDbReadObject",
-    "OSMemAlloc", "OSMemRealloc", "OSMemFree", "OSLockObject", "OSUnlockObject", "OSPathNetConstruct",
-    "OSGetEnvironmentString", "OSGetDataDirectory", "NSGetServerList", "DNAbbreviate", "TBXSearch",
-    "TBXGetSummaryValue", "OSLoadString", "OSTranslate", "OSPathNetParse",
-};
+#define BOUND_NAME(name) #name,
+const char* const kBoundNames[] = {TAMBY_ENTRY_POINTS(BOUND_NAME)};
+#undef BOUND_NAME
 
 }  // namespace
 

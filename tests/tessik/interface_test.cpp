@@ -62,14 +62,11 @@ TEST_F(TessikInterface, ImportsTheClientByOrdinalOnly)
         return true;
     });
     EXPECT_TRUE(named.empty()) << "imports by name, the first: " << (named.empty() ? "" : *named.begin());
-    std::set<WORD> expected = {TAMBY_ORD_TambyInit,         TAMBY_ORD_TambyTerm,          TAMBY_ORD_OSPathNetConstruct,
-                               TAMBY_ORD_OSTranslate,       TAMBY_ORD_TBXDbOpen,          TAMBY_ORD_TBXDbClose,
-                               TAMBY_ORD_OSMemFree,         TAMBY_ORD_OSLockObject,       TAMBY_ORD_OSUnlockObject,
-                               TAMBY_ORD_TBXFindDesign,     TAMBY_ORD_TBXFindDesignAlias, TAMBY_ORD_TBXNoteOpen,
-                               TAMBY_ORD_TBXNoteClose,      TAMBY_ORD_TBXNoteFindItem,    TAMBY_ORD_TBXReadStructure,
-                               TAMBY_ORD_TBXStructureSize,  TAMBY_ORD_TBXFormulaText,     TAMBY_ORD_TBXIndexOpen,
-                               TAMBY_ORD_TBXIndexUpdate,    TAMBY_ORD_TBXIndexClose,      TAMBY_ORD_TBXIndexReadEntries,
-                               TAMBY_ORD_TBXTimeToText,     TAMBY_ORD_TBXListSize,        TAMBY_ORD_TBXListItem};
+    std::set<WORD> expected;
+#define TAMBY_EXPECTED_ORDINAL(name, ordinal) expected.insert(ordinal);
+    TAMBY_TESSIK_IMPORTS(TAMBY_EXPECTED_ORDINAL)
+#undef TAMBY_EXPECTED_ORDINAL
+    EXPECT_EQ(24u, expected.size());
     EXPECT_EQ(expected, ordinals);
 }
 
