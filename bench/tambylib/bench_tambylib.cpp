@@ -15,6 +15,7 @@
 #include "support/clock.h"
 #include "support/scratch.h"
 #include "tambyapi.h"
+#include "tambylib/tambydiag.h"
 #include "tambywriter.h"
 
 namespace {

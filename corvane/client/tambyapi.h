@@ -2,7 +2,8 @@
  * Interface of the client library TAMBYLIB: types, statuses, ordinals, the data layouts
  * that callers read in the library's buffers, and the prototypes of every export.
  * Shared by TAMBYLIB itself, by Tessik (which links it by ordinal) and by Corvane
- * (which binds 21 of the names at run time through the *Proc pointer types).
+ * (which binds 21 of the names at run time through the *Proc pointer types). What our
+ * replacement TAMBYLIB adds for tests is in tambylib/tambydiag.h.
  *
  * Conventions
  *  - Every export is WINAPI (stdcall) and exported undecorated.
@@ -55,7 +56,7 @@ typedef DWORD INDEXHANDLE;
 #define TAMBY_ERR_BUFFER_TOO_SMALL  0x020C
 #define TAMBY_ERR_NOT_SUPPORTED     0x020D
 #define TAMBY_ERR_FILE_IO           0x020E
-#define TAMBY_ERR_INJECTED          0x020F /* default status of an injected fault */
+/* 0x020F: the injected-fault status of the replacement library (tambylib/tambydiag.h) */
 #define TAMBY_ERR_DAMAGED           0x0210 /* a block's guard bytes were overwritten */
 
 /* ---- limits -------------------------------------------------------------------- */
@@ -104,7 +105,7 @@ enum {
 #undef TAMBY_ORD_OF_IMPORT
 };
 
-/* Names that only Corvane binds (corvane/client/entrypoints.h lists them), and the test exports. */
+/* Names that only Corvane binds (corvane/client/entrypoints.h lists them). */
 #define TAMBY_ORD_TBXDbGetSpecialNoteID 3001
 #define TAMBY_ORD_TBXDbReadObject       3002
 #define TAMBY_ORD_OSMemAlloc            3003
@@ -117,9 +118,6 @@ enum {
 #define TAMBY_ORD_TBXGetSummaryValue    3010
 #define TAMBY_ORD_OSLoadString          3011
 #define TAMBY_ORD_OSPathNetParse        3012
-#define TAMBY_ORD_TambyDiagnostics      3100
-#define TAMBY_ORD_TambyDiagReset        3101
-#define TAMBY_ORD_TambyBlockSize        3102
 
 /* ---- fixed codes ------------------------------------------------------------- */
 #define TAMBY_TRANSLATE_TO_CLIENT   0     /* ANSI -> UTF-8 */
@@ -193,28 +191,6 @@ typedef struct {
     MEMHANDLE memory;
     DWORD     offset;
 } TAMBY_BLOCK;
-
-/* What is open or held right now, and what was counted since load or TambyDiagReset
- * (TambyDiagnostics). The last six count the calls refused as misuse, by kind. */
-typedef struct {
-    DWORD size;            /* sizeof(TAMBY_DIAGNOSTICS), set by the caller */
-    DWORD initCount;       /* TambyInit minus TambyTerm */
-    DWORD databases;
-    DWORD notes;
-    DWORD indexes;
-    DWORD memoryBlocks;    /* blocks handed out and not freed (note values excluded) */
-    DWORD locks;           /* sum of the lock counts of all blocks */
-    DWORD calls;           /* exported calls */
-    DWORD allocations;
-    DWORD faults;          /* injected faults that fired */
-    DWORD fileBytes;       /* bytes read from database files */
-    DWORD badHandles;      /* an unknown or stale handle, of any kind */
-    DWORD doubleFrees;     /* OSMemFree of a block already freed */
-    DWORD unlockedUnlocks; /* OSUnlockObject of a block that is not locked */
-    DWORD lockedReleases;  /* free or realloc of a locked block, close of a note whose value is locked */
-    DWORD damaged;         /* a block's guard bytes, or freed memory, found written */
-    DWORD outsideRunTime;  /* a call before TambyInit or after TambyTerm */
-} TAMBY_DIAGNOSTICS;
 #pragma pack(pop)
 
 #define TAMBY_TIME_NONE 0xFFFFFFFFUL
@@ -304,16 +280,6 @@ STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TI
 WORD   WINAPI TBXListSize(const void* list, WORD prefix);
 /* Item index of the list: pointer to its UTF-8 bytes and their length. */
 STATUS WINAPI TBXListItem(const void* list, WORD prefix, WORD index, char** text, WORD* length);
-
-/* Tests: what is open or held and what was refused, and a reset of the counters.
- * Fault injection is set in tamby.ini [Tamby] FailCall=N, FailAlloc=N, FailStatus=S,
- * read at every TambyInit that starts the run time. The layout of the library's
- * memory is chosen by the environment variable TAMBY_LAYOUT (1 or 2) when the first
- * block is placed. */
-STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out);
-void   WINAPI TambyDiagReset(void);
-/* The size of a block, for tests that check what the library hands out in it. */
-STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size);
 
 /* ---- run-time binding (Corvane) ------------------------------------------------ */
 typedef STATUS (WINAPI* TambyInitProc)(void);

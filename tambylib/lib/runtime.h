@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tambyapi.h"
+#include "tambylib/tambydiag.h"
 
 namespace tamby {
 

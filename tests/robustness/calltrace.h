@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/tambyapi.h"
+#include "tambylib/tambydiag.h"
 
 namespace robust {
 

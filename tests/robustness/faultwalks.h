@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/tambyapi.h"
+#include "tambylib/tambydiag.h"
 #include "robustness/report.h"
 #include "support/client.h"
 

@@ -10,6 +10,7 @@
 #include "client/tambyapi.h"
 #include "robustness/dblayout.h"
 #include "support/importtable.h"
+#include "tambylib/tambydiag.h"
 
 namespace robust {
 

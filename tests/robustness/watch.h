@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/tambyapi.h"
+#include "tambylib/tambydiag.h"
 
 namespace robust {
 

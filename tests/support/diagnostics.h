@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/tambyapi.h"
+#include "tambylib/tambydiag.h"
 
 namespace support {
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/tambyapi.h"
+#include "tambylib/tambydiag.h"
 #include "support/client.h"
 #include "tessik.h"
 

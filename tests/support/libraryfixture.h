@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "tambyapi.h"
+#include "client/tambyapi.h"
+#include "tambylib/tambydiag.h"
 #include "tambywriter.h"
 
 namespace libtest {

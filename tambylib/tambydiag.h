@@ -1,0 +1,62 @@
+/*
+ * What the replacement client library TAMBYLIB.dll offers tests beyond the client
+ * interface (corvane/client/tambyapi.h): what it holds and what it refused as misuse,
+ * a reset of its counters, the size of a block, and the status of an injected fault.
+ * Corvane and Tessik never use it; tests and benchmarks read it through these exports.
+ *
+ * Fault injection is set in tamby.ini [Tamby] FailCall=N, FailAlloc=N, FailStatus=S,
+ * read at every TambyInit that starts the run time. The layout of the library's memory
+ * is chosen by the environment variable TAMBY_LAYOUT (1 or 2) when the first block is
+ * placed.
+ */
+#ifndef TAMBYLIB_TAMBYDIAG_H
+#define TAMBYLIB_TAMBYDIAG_H
+
+#include "../corvane/client/tambyapi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The status of an injected fault unless FailStatus sets another. */
+#define TAMBY_ERR_INJECTED          0x020F
+
+#define TAMBY_ORD_TambyDiagnostics  3100
+#define TAMBY_ORD_TambyDiagReset    3101
+#define TAMBY_ORD_TambyBlockSize    3102
+
+#pragma pack(push, 1)
+/* What is open or held right now, and what was counted since load or TambyDiagReset
+ * (TambyDiagnostics). The last six count the calls refused as misuse, by kind. */
+typedef struct {
+    DWORD size;            /* sizeof(TAMBY_DIAGNOSTICS), set by the caller */
+    DWORD initCount;       /* TambyInit minus TambyTerm */
+    DWORD databases;
+    DWORD notes;
+    DWORD indexes;
+    DWORD memoryBlocks;    /* blocks handed out and not freed (note values excluded) */
+    DWORD locks;           /* sum of the lock counts of all blocks */
+    DWORD calls;           /* exported calls */
+    DWORD allocations;
+    DWORD faults;          /* injected faults that fired */
+    DWORD fileBytes;       /* bytes read from database files */
+    DWORD badHandles;      /* an unknown or stale handle, of any kind */
+    DWORD doubleFrees;     /* OSMemFree of a block already freed */
+    DWORD unlockedUnlocks; /* OSUnlockObject of a block that is not locked */
+    DWORD lockedReleases;  /* free or realloc of a locked block, close of a note whose value is locked */
+    DWORD damaged;         /* a block's guard bytes, or freed memory, found written */
+    DWORD outsideRunTime;  /* a call before TambyInit or after TambyTerm */
+} TAMBY_DIAGNOSTICS;
+#pragma pack(pop)
+
+/* What is open or held and what was refused; and a reset of the counters. */
+STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out);
+void   WINAPI TambyDiagReset(void);
+/* The size of a block, for tests that check what the library hands out in it. */
+STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TAMBYLIB_TAMBYDIAG_H */
