@@ -9,9 +9,9 @@
 
 namespace host {
 
-RowBlocks::RowBlocks(unsigned rows, unsigned columns)
-    : rows(rows), rowsPerBlock(std::max(1u, kCellsPerBlock / std::max(1u, columns))),
-      count((static_cast<size_t>(rows) + rowsPerBlock - 1) / rowsPerBlock)
+RowBlocks::RowBlocks(unsigned rowCount, unsigned columns)
+    : rows(rowCount), rowsPerBlock(std::max(1u, kCellsPerBlock / std::max(1u, columns))),
+      count((static_cast<size_t>(rowCount) + rowsPerBlock - 1) / rowsPerBlock)
 {
 }
 

@@ -102,10 +102,10 @@ void WriteLines(const Sheet& sheet, int maxWidth, bool utf8, Output* out)
     // A block ends with a line, so it holds whole characters.
     auto toUtf8 = [](std::string* text) {
         std::wstring wide;
-        std::string utf8;
-        if (!ToWide(text->data(), text->size(), CP_ACP, &wide) || !WideToUtf8(wide.data(), wide.size(), &utf8))
+        std::string converted;
+        if (!ToWide(text->data(), text->size(), CP_ACP, &wide) || !WideToUtf8(wide.data(), wide.size(), &converted))
             return text->empty();
-        text->swap(utf8);
+        text->swap(converted);
         return true;
     };
     WriteRowBlocks(rows, columns, lines, out, utf8 ? BlockFinisher(toUtf8) : nullptr);

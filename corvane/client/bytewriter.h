@@ -8,8 +8,8 @@
 class ByteWriter {
 public:
     ByteWriter() : bytes(nullptr), size(0), cursor(0) {}
-    ByteWriter(void* data, unsigned long size)
-        : bytes(static_cast<BYTE*>(data)), size(data ? size : 0), cursor(0) {}
+    ByteWriter(void* data, unsigned long length)
+        : bytes(static_cast<BYTE*>(data)), size(data ? length : 0), cursor(0) {}
 
     bool Slice(unsigned long offset, unsigned long length, ByteWriter* out) const;
     bool Seek(unsigned long offset);

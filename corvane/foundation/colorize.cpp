@@ -11,7 +11,7 @@ const DWORD ROP_PAINT_THROUGH_MASK = 0xE20746;
 
 class GdiObject {
 public:
-    explicit GdiObject(HGDIOBJ object) : object(object) {}
+    explicit GdiObject(HGDIOBJ held) : object(held) {}
     ~GdiObject() { if (object) DeleteObject(object); }
     GdiObject(const GdiObject&) = delete;
     GdiObject& operator=(const GdiObject&) = delete;
@@ -36,7 +36,8 @@ private:
 // Selects an object into a context and puts the previous one back at scope exit.
 class Selection {
 public:
-    Selection(HDC dc, HGDIOBJ object) : dc(dc), previous(dc && object ? SelectObject(dc, object) : nullptr) {}
+    Selection(HDC context, HGDIOBJ object)
+        : dc(context), previous(context && object ? SelectObject(context, object) : nullptr) {}
     ~Selection() { if (previous && previous != HGDI_ERROR) SelectObject(dc, previous); }
     Selection(const Selection&) = delete;
     Selection& operator=(const Selection&) = delete;

@@ -7,7 +7,7 @@
 
 class TextCursor {
 public:
-    TextCursor(const char* begin, const char* end) : at(begin), end(end) {}
+    TextCursor(const char* begin, const char* stop) : at(begin), end(stop) {}
     // The text up to its terminator, looking at no more than limit bytes.
     static TextCursor Over(const char* text, size_t limit);
 

@@ -47,7 +47,7 @@ bool FileHolds(const std::string& file, const BYTE* bytes, size_t length)
 
 class Probe {
 public:
-    Probe(const std::string& file, Report& report) : file(file), report(report) {}
+    Probe(const std::string& fileBytes, Report& into) : file(fileBytes), report(into) {}
 
     void Design(NOTEHANDLE note)
     {

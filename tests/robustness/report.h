@@ -23,7 +23,7 @@ const Figures& ProcessFigures();
 class Report {
 public:
     // A report that does not count (a warm-up run) adds nothing to the process figures.
-    explicit Report(bool counted = true) : counted(counted) {}
+    explicit Report(bool countedInFigures = true) : counted(countedInFigures) {}
 
     // Starts a case: its name is what a crash report prints.
     void Case(const std::string& name);

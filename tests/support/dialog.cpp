@@ -51,7 +51,7 @@ std::vector<HWND> ThreadDialogs()
     return found;
 }
 
-DialogDriver::DialogDriver(std::string caption) : caption(std::move(caption)) {}
+DialogDriver::DialogDriver(std::string dialogCaption) : caption(std::move(dialogCaption)) {}
 
 DialogDriver& DialogDriver::Then(Step step)
 {

@@ -54,7 +54,7 @@ tambywriter::View NumberView(const std::string& name, DWORD count, int columns);
 
 // A caller block locked while the object lives, then unlocked and freed.
 struct Locked {
-    explicit Locked(MEMHANDLE memory) : memory(memory), bytes(static_cast<BYTE*>(OSLockObject(memory))) {}
+    explicit Locked(MEMHANDLE block) : memory(block), bytes(static_cast<BYTE*>(OSLockObject(block))) {}
     ~Locked()
     {
         if (bytes)

@@ -14,8 +14,8 @@ namespace tambymkdb {
 
 // An input error: the JSON path ("$.views[0].name") and what is wrong there.
 struct InputError : std::runtime_error {
-    InputError(const std::string& path, const std::string& message)
-        : std::runtime_error(path + ": " + message), path(path) {}
+    InputError(const std::string& where, const std::string& message)
+        : std::runtime_error(where + ": " + message), path(where) {}
     std::string path;
 };
 

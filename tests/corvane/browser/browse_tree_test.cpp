@@ -178,10 +178,10 @@ TEST_F(CorvaneBrowserDialog, LayoutFollowsTheTemplateInDialogUnits)
     };
     struct Seen { RECT expected; RECT actual; std::string className; std::string text; LONG style; };
     std::vector<Seen> seen;
-    RECT client = {}, clientExpected = {0, 0, 202, 125};
+    RECT clientArea = {}, clientExpected = {0, 0, 202, 125};
     DialogDriver driver(DialogCaption());
     driver.Then([&](HWND dialog) {
-        GetClientRect(dialog, &client);
+        GetClientRect(dialog, &clientArea);
         MapDialogRect(dialog, &clientExpected);
         for (const Control& c : controls) {
             HWND control = GetDlgItem(dialog, c.id);
@@ -203,8 +203,8 @@ TEST_F(CorvaneBrowserDialog, LayoutFollowsTheTemplateInDialogUnits)
     });
     HostBuffers buffers;
     EXPECT_EQ(1, Browse(driver, buffers));
-    EXPECT_EQ(clientExpected.right, client.right);
-    EXPECT_EQ(clientExpected.bottom, client.bottom);
+    EXPECT_EQ(clientExpected.right, clientArea.right);
+    EXPECT_EQ(clientExpected.bottom, clientArea.bottom);
     ASSERT_EQ(3u, seen.size());
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(controls[i].id);

@@ -16,7 +16,7 @@ namespace {
 // Bounded reader over a resource's bytes: every read fails instead of running past the end.
 class ResourceReader {
 public:
-    ResourceReader(const BYTE* data, size_t size) : data(data), size(size) {}
+    ResourceReader(const BYTE* bytes, size_t length) : data(bytes), size(length) {}
 
     bool Word(WORD* out) { return Bytes(out, sizeof *out); }
     bool Dword(DWORD* out) { return Bytes(out, sizeof *out); }
