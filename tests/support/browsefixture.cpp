@@ -7,21 +7,6 @@
 
 namespace browsetest {
 
-namespace {
-
-std::string JsonText(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-}  // namespace
-
 std::string Ansi(const std::string& utf8)
 {
     return support::Utf8ToAnsi(utf8);
@@ -82,14 +67,14 @@ void BrowseFixture::InstallWorkspace(const std::vector<Page>& pages, const std::
     std::string json = "{\"kind\": \"workspace\", \"version\": 8, \"pages\": [";
     for (size_t i = 0; i < pages.size(); ++i) {
         json += i ? ", " : "";
-        json += "{\"name\": " + JsonText(pages[i].name) + (pages[i].named ? "" : ", \"named\": false") + "}";
+        json += "{\"name\": " + support::JsonText(pages[i].name) + (pages[i].named ? "" : ", \"named\": false") + "}";
     }
     json += "], \"databases\": [";
     for (size_t i = 0; i < databases.size(); ++i) {
         const Database& d = databases[i];
         json += i ? ", " : "";
-        json += "{\"page\": " + std::to_string(d.page) + ", \"title\": " + JsonText(d.title) +
-                ", \"server\": " + JsonText(d.server) + ", \"file\": " + JsonText(d.file) + "}";
+        json += "{\"page\": " + std::to_string(d.page) + ", \"title\": " + support::JsonText(d.title) +
+                ", \"server\": " + support::JsonText(d.server) + ", \"file\": " + support::JsonText(d.file) + "}";
     }
     json += "]}";
     std::string message;

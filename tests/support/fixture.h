@@ -10,6 +10,10 @@ namespace support {
 // message, when given, receives what tambymkdb printed.
 bool BuildDatabase(const std::string& out, const std::string& json, std::string* message = nullptr);
 
+// text as a JSON string, quotes and backslashes escaped (texts of the fixtures hold
+// no control characters).
+std::string JsonText(const std::string& text);
+
 // UTF-8 <-> CP932 for building expectations in tests.
 std::string Utf8ToAnsi(const std::string& utf8);
 std::string AnsiToUtf8(const std::string& ansi);

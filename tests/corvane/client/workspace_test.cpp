@@ -96,17 +96,6 @@ std::vector<PageView> Snapshot(desktop* d)
     return pages;
 }
 
-std::string Quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 struct Database {
     int page;
     std::string title, server, file;  // UTF-8; an empty server is left out
@@ -119,16 +108,16 @@ std::string WorkspaceJson(int version, const std::vector<std::string>& pages, co
     std::string json = "{\"kind\": \"workspace\", \"version\": " + std::to_string(version) + extra + ", \"pages\": [";
     for (size_t i = 0; i < pages.size(); ++i) {
         json += i ? ", " : "";
-        json += pages[i] == "-" ? "{\"named\": false, \"name\": \"ignored\"}" : "{\"name\": " + Quoted(pages[i]) + "}";
+        json += pages[i] == "-" ? "{\"named\": false, \"name\": \"ignored\"}" : "{\"name\": " + support::JsonText(pages[i]) + "}";
     }
     json += "], \"databases\": [";
     for (size_t i = 0; i < databases.size(); ++i) {
         const Database& d = databases[i];
         json += i ? ", " : "";
-        json += "{\"page\": " + std::to_string(d.page) + ", \"title\": " + Quoted(d.title);
+        json += "{\"page\": " + std::to_string(d.page) + ", \"title\": " + support::JsonText(d.title);
         if (!d.server.empty())
-            json += ", \"server\": " + Quoted(d.server);
-        json += ", \"file\": " + Quoted(d.file) + "}";
+            json += ", \"server\": " + support::JsonText(d.server);
+        json += ", \"file\": " + support::JsonText(d.file) + "}";
     }
     return json + "]}";
 }
