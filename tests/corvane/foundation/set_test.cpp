@@ -109,6 +109,7 @@ TEST(CorvaneFoundationSet, NamedAddChecks)
 {
     const std::string name31(31, 'n');
     const std::string name32(32, 'm');
+    const std::string upper31(31, 'N');  // named: a temporary's text would be gone before the loop
     SetProbe s;
     ASSERT_EQ(1, s.setInitialize(sizeof(int)));
     int value = 5;
@@ -118,7 +119,7 @@ TEST(CorvaneFoundationSet, NamedAddChecks)
         {"duplicate", name31.c_str(), &value, 0},
         {"null name", nullptr, &value, 0},
         {"null entry", "other", nullptr, 0},
-        {"case differs", std::string(31, 'N').c_str(), &value, 1},
+        {"case differs", upper31.c_str(), &value, 1},
         {"empty name", "", &value, 1},
     };
     for (const Case& c : cases) {
