@@ -26,6 +26,7 @@ struct Recorder {
     std::map<void*, void*> thunks;  // real procedure -> its thunk
     bool tessik = false;
     bool corvane = false;
+    bool recording = false;
     void* realGetProcAddress = nullptr;
 };
 
@@ -38,6 +39,8 @@ Recorder& Trace()
 void WINAPI Note(DWORD id)
 {
     Recorder& r = Trace();
+    if (!r.recording)
+        return;
     auto name = r.names.find(id);
     r.calls.push_back(name == r.names.end() ? "#" + std::to_string(id) : name->second);
 }
@@ -106,6 +109,11 @@ bool CallTrace::TraceCorvane(HMODULE corvane)
         return false;
     r.corvane = true;
     return true;
+}
+
+void CallTrace::Record(bool on)
+{
+    Trace().recording = on;
 }
 
 void CallTrace::Clear()

@@ -23,6 +23,9 @@ public:
     static bool TraceTessik(HMODULE tessik);
     static bool TraceCorvane(HMODULE corvane);
 
+    // Calls are noted only while recording is on (during a fault walk): the thunks stay
+    // for the process, and notes that no walk reads would grow with every later call.
+    static void Record(bool on);
     // Forgets the calls noted so far.
     static void Clear();
     static const std::vector<std::string>& Calls();

@@ -31,6 +31,7 @@ void FaultWalk(const support::TestClient& client, const char* setting, const std
         report.Problem(std::string("the client calls of the ") + subject.name + " cannot be traced");
         return;
     }
+    CallTrace::Record(true);
     for (DWORD n = 1;; ++n) {
         std::string name = std::string(subject.name) + " " + setting + "=" + std::to_string(n);
         report.Case(name);
@@ -48,6 +49,8 @@ void FaultWalk(const support::TestClient& client, const char* setting, const std
             break;
         }
     }
+    CallTrace::Record(false);
+    CallTrace::Clear();
     support::WriteClientSettings(client, settings);
 }
 
