@@ -21,7 +21,8 @@ std::string FaultedCall(const char* setting, DWORD n)
 
 bool SetFault(const support::TestClient& client, const std::string& settings, const char* setting, DWORD n)
 {
-    return n < kMostFaults && support::WriteClientSettings(client, settings + setting + "=" + std::to_string(n) + "\r\n");
+    return n < kMostFaults &&
+           support::WriteClientSettings(client, settings + setting + "=" + std::to_string(n) + "\r\n");
 }
 
 void FaultWalk(const support::TestClient& client, const char* setting, const std::string& settings,

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "client/tambyapi.h"
-#include "tambylib/tambydiag.h"
 #include "robustness/report.h"
 #include "support/client.h"
+#include "tambylib/tambydiag.h"
 
 namespace robust {
 
@@ -53,8 +53,7 @@ void FaultWalk(const support::TestClient& client, const char* setting, const std
 // An import of file (in the client's data folder) and view. settings: other lines of
 // tamby.ini's [Tamby] section for every run.
 void ImportFaultWalk(const support::TestClient& client, ImportChecker& checker, const char* setting,
-                     const std::string& settings, const std::string& file, const std::string& view,
-                     Report& report);
+                     const std::string& settings, const std::string& file, const std::string& view, Report& report);
 // A browse over the client's installed workspace.
 void BrowseFaultWalk(const support::TestClient& client, BrowseChecker& checker, const char* setting,
                      const std::string& settings, Report& report);

@@ -6,8 +6,7 @@
 namespace robust {
 
 void ImportFaultWalk(const support::TestClient& client, ImportChecker& checker, const char* setting,
-                     const std::string& settings, const std::string& file, const std::string& view,
-                     Report& report)
+                     const std::string& settings, const std::string& file, const std::string& view, Report& report)
 {
     ImportArguments arguments;
     arguments.file = file.c_str();

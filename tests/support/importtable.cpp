@@ -69,14 +69,16 @@ void WalkImports(HMODULE module, const char* dll, ImportVisitor visit, void* con
         if (dll && lstrcmpiA(entryDll, dll) != 0)
             continue;
         // Without a name table the address table still holds the names until it is bound.
-        auto* names = At<IMAGE_THUNK_DATA>(module, entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk);
+        auto* names = At<IMAGE_THUNK_DATA>(module,
+                                           entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk);
         auto* slots = At<IMAGE_THUNK_DATA>(module, entry->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             Import import = {entryDll, nullptr, 0, reinterpret_cast<void**>(&slots->u1.Function)};
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                 import.ordinal = static_cast<WORD>(IMAGE_ORDINAL(names->u1.Ordinal));
             else
-                import.name = reinterpret_cast<const char*>(At<IMAGE_IMPORT_BY_NAME>(module, names->u1.AddressOfData)->Name);
+                import.name = reinterpret_cast<const char*>(
+                    At<IMAGE_IMPORT_BY_NAME>(module, names->u1.AddressOfData)->Name);
             if (!visit(import, context))
                 return;
         }

@@ -30,9 +30,9 @@ void WalkImports(HMODULE module, const char* dll, ImportVisitor visit, void* con
 template <typename Visit>
 void ForEachImport(HMODULE module, const char* dll, const Visit& visit)
 {
-    WalkImports(module, dll,
-                [](const Import& import, void* context) { return (*static_cast<const Visit*>(context))(import); },
-                const_cast<Visit*>(&visit));
+    WalkImports(
+        module, dll, [](const Import& import, void* context) { return (*static_cast<const Visit*>(context))(import); },
+        const_cast<Visit*>(&visit));
 }
 
 // The slot of module's import of dll!function by name, or of dll's ordinal; null
@@ -68,8 +68,7 @@ class ImportHook {
 public:
     ImportHook(HMODULE module, const char* dll, const char* function, void* replacement)
         : patch(NamedImportSlot(module, dll, function), replacement)
-    {
-    }
+    {}
     bool Installed() const { return patch.Installed(); }
     void* Original() const { return patch.Original(); }
 
