@@ -18,7 +18,7 @@
  *    the data directory, stored texts) are UTF-8; OSTranslate mode 0 turns ANSI (the
  *    system code page) into UTF-8, mode 1 UTF-8 into ANSI.
  *  - Settings come from the file named by the environment variable TAMBY_INI when it
- *    is set (tests), else from tamby.ini beside TAMBYLIB.dll; see ARCHITECTURE.md.
+ *    is set (tests), else from tamby.ini beside TAMBYLIB.dll; see docs/architecture.md.
  *  - Composed network paths are "server::file"; a path without "::" is local. ':'
  *    is neither a CP932 trail byte nor part of a UTF-8 sequence, so the split is safe
  *    in both character sets.

@@ -1,4 +1,4 @@
-// tambymkdb's input: the JSON of ARCHITECTURE.md turned into the writer's model, with
+// tambymkdb's input: the JSON of docs/database-json.md turned into the writer's model, with
 // every unknown key, wrong type and out-of-range number reported by its JSON path.
 #ifndef TOOLS_TAMBYMKDB_JSONMODEL_H
 #define TOOLS_TAMBYMKDB_JSONMODEL_H

@@ -1,5 +1,5 @@
 // tambymkdb OUT IN.json: writes one database or workspace file in the client library's
-// format from the JSON of ARCHITECTURE.md. Every error names its JSON path and exits
+// format from the JSON of docs/database-json.md. Every error names its JSON path and exits
 // non-zero; the output file is written whole or not at all.
 #include <windows.h>
 #include <shellapi.h>
