@@ -4,7 +4,9 @@
 // within m x 2^-53 of m / 10^k, less than one unit of m away; rounding m to six
 // significant digits then gives the digits "%g" shows, unless m sits exactly halfway.
 // A halfway m is decided only when the value is exactly m / 10^k (printf rounds an
-// exact half to even). Everything else goes to the C library.
+// exact half to even). Everything else goes to the C library. Whole numbers are told
+// from the bits of the double: floor and a cast to an integer each switch the x87
+// rounding mode twice, which costs more than all the rest.
 #include "numbertext.h"
 
 #include <cmath>
@@ -21,6 +23,10 @@ const double kLargestScaled = 1e15;  // a scaled value below this is exact to wi
 const int kMostDecimals = 10;
 const int kSignificantDigits = 6;
 const unsigned long long kSixDigitLimit = 1000000;
+// A double: sign bit, 11 exponent bits biased by 1023, 52 fraction bits.
+const int kFractionBits = 52;
+const int kExponentBias = 1023;
+const unsigned long long kImplicitBit = 1ULL << kFractionBits;
 
 // Compared, not divided: 64-bit division is a library call on this processor.
 int CountDigits(unsigned long long m)
@@ -39,13 +45,29 @@ unsigned long long PowerOf(unsigned long long base, int exponent)
     return power;
 }
 
-// True when magnitude is exactly m / 10^decimals.
+// True when magnitude is exactly m / 10^decimals (decimals at most kMostDecimals).
 bool IsExactDecimal(double magnitude, unsigned long long m, int decimals)
 {
     unsigned long long fives = PowerOf(5, decimals);
     if (m % fives != 0)
         return false;  // m / 10^decimals has no binary form
-    return magnitude == std::ldexp(static_cast<double>(m / fives), -decimals);
+    return magnitude * static_cast<double>(1u << decimals) == static_cast<double>(m / fives);
+}
+
+// True when scaled, positive and below 2^53, is a whole number, given in *m.
+bool WholeNumber(double scaled, unsigned long long* m)
+{
+    unsigned long long bits;
+    memcpy(&bits, &scaled, sizeof bits);
+    int exponent = static_cast<int>(bits >> kFractionBits) - kExponentBias;  // no sign bit
+    if (exponent < 0 || exponent > kFractionBits)
+        return false;
+    unsigned long long significand = (bits & (kImplicitBit - 1)) | kImplicitBit;
+    unsigned long long fraction = (1ULL << (kFractionBits - exponent)) - 1;
+    if (significand & fraction)
+        return false;
+    *m = significand >> (kFractionBits - exponent);
+    return true;
 }
 
 // m rounded to six significant digits into *digits, with *decimals adjusted and the
@@ -121,11 +143,12 @@ int FormatShortDecimal(double value, char* out, size_t size)
         double scaled = magnitude * scale;
         if (scaled >= kLargestScaled)
             return -1;
-        if (scaled != std::floor(scaled))
+        unsigned long long m;
+        if (!WholeNumber(scaled, &m))
             continue;
         unsigned digits = 0;
         int shown = decimals;
-        if (!RoundToSixDigits(magnitude, static_cast<unsigned long long>(scaled), &digits, &shown))
+        if (!RoundToSixDigits(magnitude, m, &digits, &shown))
             return -1;
         char text[32];  // sign, "0.", up to ten decimals, NUL
         int length = WriteDecimal(negative, digits, shown, text);
