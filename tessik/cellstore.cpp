@@ -46,7 +46,7 @@ bool StoreCell(const char* text)
     DWORD x = (n - 1) % s.columnCount + 1;
     if (y > s.rowCount)
         return false;
-    DWORD length = lstrlenA(text);
+    DWORD length = strlen(text);
     DWORD kept = length;
     if (length > TESSIK_CELL_MAX) {
         LogLongCell(text, length, y, x);
