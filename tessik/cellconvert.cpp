@@ -109,18 +109,25 @@ static bool IsEmptyValue(const ByteReader& value)
     return value.Remaining() <= TESSIK_VALUE_TYPE_SIZE;
 }
 
-// Keeps a copy of a top-level entry's table and a NUL after it.
+// Keeps a copy of a top-level entry's table and a NUL after it. The block of the copy
+// before is used again when it has room: a view's tables are much the same size, and
+// most entries are top-level.
 static bool SaveTopLevelValues(const SummaryTable& table)
 {
     ViewImportState& s = importState;
-    FreeAndClear(&s.savedValues);
-    s.savedSize = 0;
     DWORD total = table.whole.Remaining();
-    BYTE* copy = static_cast<BYTE*>(AllocateBlock(total + 1));
-    if (!copy)
-        return false;
-    memcpy(copy, table.whole.Begin(), total);
-    s.savedValues = copy;
+    s.savedSize = 0;
+    if (s.savedRoom < total + 1) {
+        FreeAndClear(&s.savedValues);
+        s.savedRoom = 0;
+        BYTE* block = static_cast<BYTE*>(AllocateBlock(total + 1));
+        if (!block)
+            return false;
+        s.savedValues = block;
+        s.savedRoom = total + 1;
+    }
+    memcpy(s.savedValues, table.whole.Begin(), total);
+    s.savedValues[total] = 0;
     s.savedSize = total;
     return true;
 }

@@ -67,6 +67,7 @@ void ResetImportState()
     s.columnFlags = nullptr;
     s.savedValues = nullptr;
     s.savedSize = 0;
+    s.savedRoom = 0;
     s.storedCells = 0;
     ForgetCellTable();
     s.logHeaderWritten = 0;
@@ -84,6 +85,7 @@ void ReleaseWorkingBuffers()
     FreeAndClear(&s.columnFlags);
     FreeAndClear(&s.savedValues);
     s.savedSize = 0;
+    s.savedRoom = 0;
     s.logHeaderWritten = 0;
 }
 

@@ -26,6 +26,7 @@ struct ViewImportState {
     DWORD* columnFlags;                     // summaryColumnCount used: output or passed over
     BYTE* savedValues;                      // copy of the latest top-level summary value table, and a NUL
     DWORD savedSize;                        // bytes of that table
+    DWORD savedRoom;                        // bytes of the block that holds it
     DWORD storedCells;
     BYTE* cellTable;                        // the ViewCellTable being built or handed out
     DWORD cellSlots;                        // its slot count, kept here: the host may write the header
