@@ -25,8 +25,12 @@ DWORD MakeTextCell(const BYTE* text, WORD size, char* out)
 char* CopyCell(const char* text, DWORD length)
 {
     char* cell = static_cast<char*>(AllocateBlock(length + 1));
-    if (cell)
-        memcpy(cell, text, length);
+    if (!cell)
+        return nullptr;
+    // Byte by byte: cells are a few bytes long, and copying them so costs less than a
+    // call of the C library's memcpy.
+    for (DWORD i = 0; i < length; ++i)
+        cell[i] = text[i];
     return cell;
 }
 

@@ -102,8 +102,9 @@ bool RoundToSixDigits(double magnitude, unsigned long long m, unsigned* digits, 
     return *decimals >= 0;
 }
 
-// The digits of m (at most six) with a decimal point before the last decimals ones.
-int WriteDecimal(bool negative, unsigned m, int decimals, char* out)
+// The digits of m (at most six) with a decimal point before the last decimals ones,
+// and a NUL, into out; -1 when they do not fit in size bytes.
+int WriteDecimal(bool negative, unsigned m, int decimals, char* out, size_t size)
 {
     char digits[16];
     int count = 0;
@@ -113,6 +114,9 @@ int WriteDecimal(bool negative, unsigned m, int decimals, char* out)
     } while (m);
     while (count <= decimals)
         digits[count++] = '0';  // leading zeros of 0.00ddd
+    size_t needed = (negative ? 1 : 0) + count + (decimals > 0 ? 1 : 0);
+    if (needed >= size)
+        return -1;
     int length = 0;
     if (negative)
         out[length++] = '-';
@@ -150,12 +154,7 @@ int FormatShortDecimal(double value, char* out, size_t size)
         int shown = decimals;
         if (!RoundToSixDigits(magnitude, m, &digits, &shown))
             return -1;
-        char text[32];  // sign, "0.", up to ten decimals, NUL
-        int length = WriteDecimal(negative, digits, shown, text);
-        if (static_cast<size_t>(length) >= size)
-            return -1;
-        memcpy(out, text, length + 1);
-        return length;
+        return WriteDecimal(negative, digits, shown, out, size);
     }
     return -1;
 }
