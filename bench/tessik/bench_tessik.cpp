@@ -197,8 +197,9 @@ int main()
 
     if (!bench::WriteView(client.dataDir + "\\mixed.tdb", kMixedColumns, kEntries, bench::MixedEntry))
         return 1;
-    // Best of a few runs of each: the machine is shared, and a slow run says nothing.
-    const int kRuns = 3;
+    // Best of several runs of each, taken in turn: the machine is shared, a slow run
+    // says nothing, and on these virtual machines one run in three is slowed.
+    const int kRuns = 7;
     ImportTimes import;
     DWORD columns = 0, rows = 0;
     int result = TESSIK_OK;
