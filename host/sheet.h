@@ -27,8 +27,6 @@ public:
         texts_.clear();
         cells_.assign(static_cast<size_t>(rows) * columns, Cell{0, 0, CellKind::Empty, false});
     }
-    // Room for this many bytes of text, so that filling the sheet does not move it.
-    void ReserveText(size_t bytes) { texts_.reserve(bytes); }
     unsigned Rows() const { return rows_; }
     unsigned Columns() const { return columns_; }
 

@@ -5,12 +5,6 @@ namespace support {
 
 namespace {
 
-template <typename T>
-T* At(HMODULE module, DWORD rva)
-{
-    return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(module) + rva);
-}
-
 void WriteSlot(void** slot, void* value)
 {
     DWORD old = 0;
@@ -52,7 +46,7 @@ const IMAGE_NT_HEADERS* NtHeaders(HMODULE module)
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
     if (!module || dos->e_magic != IMAGE_DOS_SIGNATURE)
         return nullptr;
-    auto* nt = At<const IMAGE_NT_HEADERS>(module, dos->e_lfanew);
+    auto* nt = ImageAt<const IMAGE_NT_HEADERS>(module, dos->e_lfanew);
     return nt->Signature == IMAGE_NT_SIGNATURE ? nt : nullptr;
 }
 
@@ -64,21 +58,21 @@ void WalkImports(HMODULE module, const char* dll, ImportVisitor visit, void* con
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!imports.VirtualAddress)
         return;
-    for (auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress); entry->Name; ++entry) {
-        const char* entryDll = At<const char>(module, entry->Name);
+    for (auto* entry = ImageAt<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress); entry->Name; ++entry) {
+        const char* entryDll = ImageAt<const char>(module, entry->Name);
         if (dll && lstrcmpiA(entryDll, dll) != 0)
             continue;
         // Without a name table the address table still holds the names until it is bound.
-        auto* names = At<IMAGE_THUNK_DATA>(module,
+        auto* names = ImageAt<IMAGE_THUNK_DATA>(module,
                                            entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk);
-        auto* slots = At<IMAGE_THUNK_DATA>(module, entry->FirstThunk);
+        auto* slots = ImageAt<IMAGE_THUNK_DATA>(module, entry->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             Import import = {entryDll, nullptr, 0, reinterpret_cast<void**>(&slots->u1.Function)};
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                 import.ordinal = static_cast<WORD>(IMAGE_ORDINAL(names->u1.Ordinal));
             else
                 import.name = reinterpret_cast<const char*>(
-                    At<IMAGE_IMPORT_BY_NAME>(module, names->u1.AddressOfData)->Name);
+                    ImageAt<IMAGE_IMPORT_BY_NAME>(module, names->u1.AddressOfData)->Name);
             if (!visit(import, context))
                 return;
         }

@@ -10,6 +10,13 @@
 
 namespace support {
 
+// What lies at a relative virtual address of a loaded module.
+template <typename T>
+T* ImageAt(HMODULE module, DWORD rva)
+{
+    return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(module) + rva);
+}
+
 // The module's NT headers; null when module does not start with an image's headers.
 const IMAGE_NT_HEADERS* NtHeaders(HMODULE module);
 

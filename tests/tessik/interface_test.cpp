@@ -13,13 +13,6 @@
 
 namespace {
 
-template <typename T>
-const T* At(HMODULE module, DWORD rva)
-{
-    return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(module) + rva);
-}
-
-
 class TessikInterface : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,11 +32,11 @@ TEST_F(TessikInterface, ExportsThreePlainNames)
     ASSERT_NE(nullptr, nt);
     const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(0u, directory.VirtualAddress);
-    const IMAGE_EXPORT_DIRECTORY* exports = At<IMAGE_EXPORT_DIRECTORY>(module, directory.VirtualAddress);
+    const IMAGE_EXPORT_DIRECTORY* exports = support::ImageAt<const IMAGE_EXPORT_DIRECTORY>(module, directory.VirtualAddress);
     std::set<std::string> names;
-    const DWORD* nameRvas = At<DWORD>(module, exports->AddressOfNames);
+    const DWORD* nameRvas = support::ImageAt<const DWORD>(module, exports->AddressOfNames);
     for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-        names.insert(At<char>(module, nameRvas[i]));
+        names.insert(support::ImageAt<const char>(module, nameRvas[i]));
     EXPECT_EQ((std::set<std::string>{"GetViewEntry", "MakeRangeFromView", "TermTessik"}), names);
     EXPECT_EQ(3u, exports->NumberOfFunctions);
     for (const char* name : {"MakeRangeFromView", "GetViewEntry", "TermTessik"})
