@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/mixedview.h"
 #include "support/clock.h"
 #include "support/scratch.h"
 #include "tambyapi.h"
@@ -25,23 +26,17 @@ constexpr int kColumns = 16;
 constexpr int kRuns = 5;  // best of, per setting
 constexpr double kTargetRatio = 5;
 
-tambywriter::View BenchView()
+// Numbers in the even columns, texts in the odd ones; every fifth entry top-level.
+void BenchEntry(DWORD i, tambywriter::Entry* entry)
 {
-    tambywriter::View view;
-    view.name = "V";
-    view.columns.resize(kColumns);
-    view.generatedCount = kEntries;
-    view.generate = [](DWORD i, tambywriter::Entry* entry) {
-        entry->level = i % 5 == 0 ? 0 : 1;
-        entry->values.resize(kColumns);
-        for (int k = 0; k < kColumns; ++k) {
-            if (k % 2 == 0)
-                entry->values[k] = tambywriter::Value::Number(i + k / 100.0);
-            else
-                entry->values[k] = tambywriter::Value::Text("entry " + std::to_string(i) + " column " + std::to_string(k));
-        }
-    };
-    return view;
+    entry->level = i % 5 == 0 ? 0 : 1;
+    entry->values.resize(kColumns);
+    for (int k = 0; k < kColumns; ++k) {
+        if (k % 2 == 0)
+            entry->values[k] = tambywriter::Value::Number(i + k / 100.0);
+        else
+            entry->values[k] = tambywriter::Value::Text("entry " + std::to_string(i) + " column " + std::to_string(k));
+    }
 }
 
 DWORD FileBytesRead()
@@ -127,7 +122,7 @@ bool TimedWalk(const std::string& ini, const std::string& settings, Walk* walk)
     NOTEID view = 0;
     INDEXHANDLE index = 0;
     bool ok = TBXDbOpen("bench.tdb", &db) == TAMBY_OK &&
-              TBXFindDesign(db, "V", TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
+              TBXFindDesign(db, bench::kViewName, TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
               TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK && ReadAll(index, walk);
     if (ok)
         walk->blockSeconds = BlockCycles(walk->reads, walk->blockBytes / walk->reads);
@@ -148,12 +143,8 @@ int main()
     const std::string ini = dir + "\\tamby.ini";
     SetEnvironmentVariableA("TAMBY_INI", ini.c_str());
 
-    tambywriter::Database database;
-    database.views.push_back(BenchView());
-    tambywriter::Error error;
     double t0 = support::Seconds();
-    if (!tambywriter::WriteDatabase(file, database, &error)) {
-        fprintf(stderr, "cannot write the fixture: %s %s\n", error.path.c_str(), error.message.c_str());
+    if (!bench::WriteView(file, kColumns, kEntries, BenchEntry)) {
         support::RemoveTree(dir);
         return 1;
     }
