@@ -27,9 +27,12 @@ extern "C" {
 
 #pragma pack(push, 1)
 /* What is open or held right now, and what was counted since load or TambyDiagReset
- * (TambyDiagnostics). The last six count the calls refused as misuse, by kind. */
+ * (TambyDiagnostics). The last seven count the calls refused as misuse, by kind.
+ * Fields are only ever added at the end: a caller built against an older, shorter
+ * record (the first one ended after faults, TAMBY_DIAGNOSTICS_FIRST_SIZE bytes) sets
+ * size to its own record's size and gets the fields that fit in it. */
 typedef struct {
-    DWORD size;            /* sizeof(TAMBY_DIAGNOSTICS), set by the caller */
+    DWORD size;            /* the caller's record size, at least TAMBY_DIAGNOSTICS_FIRST_SIZE */
     DWORD initCount;       /* TambyInit minus TambyTerm */
     DWORD databases;
     DWORD notes;
@@ -46,10 +49,17 @@ typedef struct {
     DWORD lockedReleases;  /* free or realloc of a locked block, close of a note whose value is locked */
     DWORD damaged;         /* a block's guard bytes, or freed memory, found written */
     DWORD outsideRunTime;  /* a call before TambyInit or after TambyTerm */
+    DWORD unboundedLists;  /* TBXListSize or TBXListItem on a list that lies in no locked
+                              block nor readable memory of the caller's, or with a
+                              second argument it does not know */
 } TAMBY_DIAGNOSTICS;
 #pragma pack(pop)
 
-/* What is open or held and what was refused; and a reset of the counters. */
+#define TAMBY_DIAGNOSTICS_FIRST_SIZE 40
+
+/* What is open or held and what was refused, into a record of out->size bytes (at
+ * least TAMBY_DIAGNOSTICS_FIRST_SIZE; fields past it are left as they are); and a
+ * reset of the counters. */
 STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out);
 void   WINAPI TambyDiagReset(void);
 /* The size of a block, for tests that check what the library hands out in it. */

@@ -47,7 +47,7 @@ static bool JoinTextList(const BYTE* list, WORD listLength, char* out, DWORD cap
     for (WORD i = 0; i < count; ++i) {
         char* text = nullptr;
         WORD length = 0;
-        if (TBXListItem(list, 0, i, &text, &length) != TAMBY_OK || !whole.Contains(text, length))
+        if (TBXListItem(list, TAMBY_LIST_ITEM_FLAGS, i, &text, &length) != TAMBY_OK || !whole.Contains(text, length))
             return false;
         if (static_cast<DWORD>(length) + 1 > capacity - p)
             return false;
@@ -95,9 +95,9 @@ static bool MakeValueCell(ByteReader value, CellBuffer* buffer)
         MakeTextCell(data, length, out);
         return true;
     case TAMBY_TYPE_TEXT_LIST: {
-        // Asked at the value's data type (second argument 1), the size counts it too.
-        WORD listSize = TBXListSize(value.Begin(), 1);
-        if (listSize > TESSIK_VALUE_TYPE_SIZE + length)
+        // The list lies within the value's data; its size must too.
+        WORD listSize = TBXListSize(data, TAMBY_LIST_SIZE_BYTES);
+        if (listSize > length)
             return false;
         out[0] = TESSIK_LABEL_PREFIX;
         return JoinTextList(data, length, out + 1, static_cast<DWORD>(listSize) + 1);

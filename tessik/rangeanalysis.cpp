@@ -14,21 +14,26 @@
 namespace {
 
 // Host text to the client's character set into a state field of TESSIK_NAME_SIZE
-// bytes; false when the translation does not fit there whole.
+// bytes, that field's size the capacity of the translation; false when the translation
+// does not fit there whole. The field keeps a NUL after the name, so a translation
+// that fills every byte of it did not fit; and since the client never writes half a
+// character, one that leaves less room than a character may have stopped before one
+// that did not fit, which a translation with room for any text of that length tells.
 bool TranslateName(const char* text, char* field)
 {
-    // Translated in a buffer with room for the largest growth (three client bytes
-    // per host byte), so that a name that does not fit is refused, not cut.
-    char translated[3 * TESSIK_NAME_MAX + 1];
-    DWORD length = BoundedLength(text, TESSIK_NAME_SIZE);
-    WORD written = length ? OSTranslate(TAMBY_TRANSLATE_TO_CLIENT, text, static_cast<WORD>(length), translated,
-                                        sizeof translated - 1)
-                          : 0;
-    if (written > TESSIK_NAME_MAX)
-        return false;
     memset(field, 0, TESSIK_NAME_SIZE);
-    memcpy(field, translated, written);
-    return true;
+    WORD length = static_cast<WORD>(BoundedLength(text, TESSIK_NAME_SIZE));
+    if (length == 0)
+        return true;
+    WORD written = OSTranslate(TAMBY_TRANSLATE_TO_CLIENT, text, length, field, TESSIK_NAME_SIZE);
+    bool fits = written <= TESSIK_NAME_MAX;
+    if (fits && written + TAMBY_LONGEST_CHARACTER > TESSIK_NAME_SIZE) {
+        char whole[TAMBY_LONGEST_CHARACTER * TESSIK_NAME_SIZE];
+        fits = OSTranslate(TAMBY_TRANSLATE_TO_CLIENT, text, length, whole, TAMBY_LONGEST_CHARACTER * length) == written;
+    }
+    if (!fits)
+        memset(field, 0, TESSIK_NAME_SIZE);
+    return fits;
 }
 
 // Ends the name after its last non-blank byte; the first byte always stays.

@@ -16,7 +16,8 @@
  *    what the platform says of the memory a pointer lies in).
  *  - The client's character set is UTF-8. Texts that come from the library (settings,
  *    the data directory, stored texts) are UTF-8; OSTranslate mode 0 turns ANSI (the
- *    system code page) into UTF-8, mode 1 UTF-8 into ANSI.
+ *    system code page) into UTF-8, mode 1 UTF-8 into ANSI. A character takes at most
+ *    TAMBY_LONGEST_CHARACTER bytes.
  *  - Settings come from the file named by the environment variable TAMBY_INI when it
  *    is set (tests), else from tamby.ini beside TAMBYLIB.dll; see docs/architecture.md.
  *  - Composed network paths are "server::file"; a path without "::" is local. ':'
@@ -122,6 +123,7 @@ enum {
 /* ---- fixed codes ------------------------------------------------------------- */
 #define TAMBY_TRANSLATE_TO_CLIENT   0     /* ANSI -> UTF-8 */
 #define TAMBY_TRANSLATE_FROM_CLIENT 1     /* UTF-8 -> ANSI */
+#define TAMBY_LONGEST_CHARACTER     4     /* bytes of one character in the client's set */
 
 #define TAMBY_SPECIAL_WORKSPACE     18    /* TBXDbGetSpecialNoteID index */
 #define TAMBY_NOTE_CLASS_VIEW       8     /* TBXFindDesign note class */
@@ -169,6 +171,11 @@ enum {
 /* Capacity of TBXTimeToText output used by callers. */
 #define TAMBY_TIME_TEXT_SIZE     81
 
+/* Second arguments of the text-list calls: TBXListSize measures the whole list in
+ * bytes; TBXListItem takes no flags. Both take the list at its first WORD. */
+#define TAMBY_LIST_SIZE_BYTES    1
+#define TAMBY_LIST_ITEM_FLAGS    0
+
 #pragma pack(push, 1)
 /* The 132-byte index position: the library advances it on every read. */
 typedef struct {
@@ -196,40 +203,73 @@ typedef struct {
 #define TAMBY_TIME_NONE 0xFFFFFFFFUL
 
 /* ---- exports ------------------------------------------------------------------- */
+/* Beside each export: what it does, then "Corvane:" and "Tessik:" for exactly what
+ * each of them passes. */
+
+/* Corvane: once per loaded library. Tessik: once per MakeRangeFromView and per
+ * GetViewEntry, each ended by one TambyTerm. */
 STATUS WINAPI TambyInit(void);
 STATUS WINAPI TambyTerm(void);
 
-/* port must be null; writes "server::file", or file alone for an empty server. */
+/* port must be null; writes "server::file", or file alone for an empty server.
+ * Corvane: null, a version 7 entry's server and file (NUL-terminated), out of
+ * TAMBY_MAXPATH bytes. Tessik: null, the host's server and file names (at most 256
+ * bytes each), out a zero-filled buffer of 257 bytes. */
 STATUS WINAPI OSPathNetConstruct(const char* port, const char* server, const char* file, char* out);
-/* port out must be null; server and file outs hold TAMBY_MAXPATH bytes each. */
+/* port out must be null; server and file outs hold TAMBY_MAXPATH bytes each.
+ * Corvane: a workspace entry's composed path (NUL-terminated), null, two outs of
+ * TAMBY_MAXPATH bytes. */
 STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* file);
 /* Translates length bytes of in (stopping early at a NUL) into out, at most size
- * bytes, never half a character; returns the bytes written, unterminated. */
+ * bytes, never half a character; returns the bytes written, unterminated.
+ * Corvane: mode 1, a stored text and its length, out with size = its buffer less one
+ * (the terminator's byte).
+ * Tessik: mode 0, the composed path or the host's view name and its length (at most
+ * 256), out the state's 257-byte field, size 257 (a translation that fills all 257
+ * bytes did not fit, and the name is refused). When fewer than
+ * TAMBY_LONGEST_CHARACTER bytes of the field were left, the translation may have
+ * stopped before a character that did not fit: a second translation of the same
+ * text, into a buffer of TAMBY_LONGEST_CHARACTER times its length, tells. Mode 1, a text value's data, a column
+ * title or a text-list item with its length, out one byte into a cell buffer, size =
+ * that same length. */
 WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD size);
 
+/* Corvane: the workspace file's path (setting or data directory), or its plain name.
+ * Tessik: the state's translated database path (NUL-terminated, at most 256 bytes). */
 STATUS WINAPI TBXDbOpen(const char* path, DBHANDLE* db);
+/* Corvane and Tessik: a handle TBXDbOpen gave, once. */
 STATUS WINAPI TBXDbClose(DBHANDLE db);
+/* Corvane: the workspace database, TAMBY_SPECIAL_WORKSPACE (18), out id. */
 STATUS WINAPI TBXDbGetSpecialNoteID(DBHANDLE db, WORD index, NOTEID* id);
-/* A new block of exactly length bytes: bytes start .. start + length of the object. */
+/* A new block of exactly length bytes: bytes start .. start + length of the object.
+ * Corvane: the workspace database and object id, the offset and length of a header,
+ * of the page table or of one chunk of entries. */
 STATUS WINAPI TBXDbReadObject(DBHANDLE db, NOTEID id, DWORD start, DWORD length, MEMHANDLE* memory);
 
-/* A new zero-filled block of size bytes. */
+/* A new zero-filled block of size bytes.
+ * Corvane: TAMBY_BLOCK_TYPE_WORKSPACE (6170), the size of a converted workspace chunk. */
 STATUS WINAPI OSMemAlloc(WORD type, DWORD size, MEMHANDLE* memory);
-/* Keeps the handle; the block must not be locked. Bytes beyond the old size are zero. */
+/* Keeps the handle; the block must not be locked. Bytes beyond the old size are zero.
+ * Corvane: an unlocked block it allocated, its new size. */
 STATUS WINAPI OSMemRealloc(MEMHANDLE memory, DWORD size);
-/* The block must not be locked. */
+/* The block must not be locked.
+ * Corvane: its own blocks and those of TBXDbReadObject. Tessik: entry buffers of
+ * TBXIndexReadEntries and formula texts of TBXFormulaText, each unlocked first. */
 STATUS WINAPI OSMemFree(MEMHANDLE memory);
-/* Locks nest; the pointer stays the same while the block is locked. */
+/* Locks nest; the pointer stays the same while the block is locked.
+ * Corvane and Tessik: a handle the library gave (for an item value, TAMBY_BLOCK's
+ * memory), each lock matched by one OSUnlockObject. */
 void*  WINAPI OSLockObject(MEMHANDLE memory);
 BOOL   WINAPI OSUnlockObject(MEMHANDLE memory);
 
 /* Setting [Tamby] name of tamby.ini, UTF-8, into buffer of size bytes; non-zero
- * when set and fitting. */
+ * when set and fitting. Corvane: "DESKTOP", a buffer of TAMBY_MAXENV (260) bytes. */
 BOOL   WINAPI OSGetEnvironmentString(const char* name, char* buffer, WORD size);
 /* The data directory (UTF-8) into a buffer of TAMBY_MAXENV bytes; its length, 0 on
- * failure. */
+ * failure. Corvane: a buffer of TAMBY_MAXENV bytes. */
 WORD   WINAPI OSGetDataDirectory(char* buffer);
-/* flags 0, template null, length out may be null. "CN=a/O=b" -> "a/b". */
+/* flags 0, template null, length out may be null. "CN=a/O=b" -> "a/b".
+ * Corvane: 0, null, a server name or path (NUL-terminated), out of size bytes, null. */
 STATUS WINAPI DNAbbreviate(DWORD flags, const char* templateName, const char* name, char* out, WORD size, WORD* length);
 
 /* Bound by Corvane, never called by it: each answers with a status. */
@@ -238,48 +278,67 @@ STATUS WINAPI TBXSearch(DBHANDLE db, const char* formula, void* callback, void* 
 STATUS WINAPI TBXGetSummaryValue(const void* table, const char* name, char* out, WORD size);
 WORD   WINAPI OSLoadString(HMODULE module, STATUS status, char* out, WORD size);
 
-/* Design notes: find-design by name (exact bytes), second find-design by alias. */
+/* Design notes: find-design by name (exact bytes), second find-design by alias.
+ * Tessik: the database, the translated view name without trailing blanks,
+ * TAMBY_NOTE_CLASS_VIEW (8), out id; the alias lookup only when the first fails. */
 STATUS WINAPI TBXFindDesign(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id);
 STATUS WINAPI TBXFindDesignAlias(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id);
+/* Tessik: the database, the view's id, flags 0, out note. */
 STATUS WINAPI TBXNoteOpen(DBHANDLE db, NOTEID id, WORD flags, NOTEHANDLE* note);
 STATUS WINAPI TBXNoteClose(NOTEHANDLE note);
-/* reserved must be null; valueLength counts the value's leading data type WORD. */
+/* reserved must be null; valueLength counts the value's leading data type WORD.
+ * Tessik: the note, TAMBY_ITEM_VIEW_FORMAT and its length 11, null, and the outs. */
 STATUS WINAPI TBXNoteFindItem(NOTEHANDLE note, const char* name, WORD nameLength, void* reserved,
                               WORD* type, TAMBY_BLOCK* value, DWORD* valueLength);
 
 /* Reads count (1) records of a kind from their stored form at source into their
  * in-memory form at out; returns the in-memory size written, 0 for an unknown kind
- * or a source outside the library's locked blocks. */
+ * or a source outside the library's locked blocks.
+ * Tessik: a place in the locked "$ViewFormat" value, kind 42, 29 or 30, out a buffer
+ * of TAMBY_MEMSIZE_* bytes or more, count 1. */
 WORD   WINAPI TBXReadStructure(const void* source, WORD kind, void* out, WORD count);
-/* The stored size of one record of a kind; 0 for an unknown kind. */
+/* The stored size of one record of a kind; 0 for an unknown kind. Tessik: 29 or 30. */
 WORD   WINAPI TBXStructureSize(WORD kind);
-/* Text of a compiled formula (flags 0): a new block of length bytes, unterminated. */
+/* Text of a compiled formula (flags 0): a new block of length bytes, unterminated.
+ * Tessik: a column's compiled formula in the locked "$ViewFormat" value, 0, outs. */
 STATUS WINAPI TBXFormulaText(const void* formula, WORD flags, MEMHANDLE* text, WORD* length);
 
-/* dataDb is the database that holds the notes (the same handle here). */
+/* dataDb is the database that holds the notes (the same handle here).
+ * Tessik: the database twice, the view's id, flags 0, out index. */
 STATUS WINAPI TBXIndexOpen(DBHANDLE db, DBHANDLE dataDb, NOTEID view, WORD flags, INDEXHANDLE* index);
+/* Tessik: before the read loop of GetViewEntry; its result is not looked at. */
 STATUS WINAPI TBXIndexUpdate(INDEXHANDLE index);
 STATUS WINAPI TBXIndexClose(INDEXHANDLE index);
 /* Skips skipCount entries from position, then returns up to returnCount entries
  * (and at most what one read gives) in a new block, advancing position to the last
  * entry returned. buffer is 0 when no entry was returned. signal gets
- * TAMBY_SIGNAL_MORE while entries follow. */
+ * TAMBY_SIGNAL_MORE while entries follow.
+ * Tessik: the index, one position record (level 0, first tumbler 0 before the first
+ * read, then as the library left it), TAMBY_NAVIGATE_NEXT (43), 1, TAMBY_NAVIGATE_NEXT,
+ * TAMBY_RETURN_ALL, read mask 0x0001 (counting) or 0x2081 (cells), and the outs. */
 STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position,
                                   WORD skipNavigate, DWORD skipCount,
                                   WORD returnNavigate, DWORD returnCount, DWORD readMask,
                                   MEMHANDLE* buffer, DWORD* returned, WORD* signal);
 
-/* intl and format must be null. "YYYY/MM/DD HH:MM:SS", or "YYYY/MM/DD" for a date. */
+/* intl and format must be null. "YYYY/MM/DD HH:MM:SS", or "YYYY/MM/DD" for a date.
+ * Tessik: null, null, the value's 8 data bytes, out one byte into a cell buffer,
+ * TAMBY_TIME_TEXT_SIZE (81), out length. */
 STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TIME* time,
                             char* out, WORD size, WORD* length);
-/* A text list lies in a block the caller holds locked or in the caller's own memory.
- * prefix 0: list points at the text-list data; non-zero: list points at the value's
- * data type WORD (TAMBY_TYPE_TEXT_LIST) before that data.
- * The size in bytes of the whole list, with the data type WORD when prefix says so;
- * 0 for a list that does not fit where it lies. */
-WORD   WINAPI TBXListSize(const void* list, WORD prefix);
-/* Item index of the list: pointer to its UTF-8 bytes and their length. */
-STATUS WINAPI TBXListItem(const void* list, WORD prefix, WORD index, char** text, WORD* length);
+/* A text list: WORD count, count WORD lengths, the texts back to back. list points at
+ * its first WORD (the data after a value's TAMBY_TYPE_TEXT_LIST), in a block the
+ * caller holds locked or in the caller's own readable memory; it must lie whole there.
+ * measure TAMBY_LIST_SIZE_BYTES (1): the size in bytes of the whole list, 0 for a list
+ * that runs past the block or readable region it lies in (or another measure).
+ * Tessik: a text-list value's data (in the locked entry buffer, or in its own copy of
+ * a top-level entry's values), 1. */
+WORD   WINAPI TBXListSize(const void* list, WORD measure);
+/* Item index of the list: pointer to its UTF-8 bytes and their length. flags must be
+ * TAMBY_LIST_ITEM_FLAGS (0).
+ * Tessik: the same list as for TBXListSize, 0, each index from 0 below the list's
+ * first WORD, and the outs. */
+STATUS WINAPI TBXListItem(const void* list, WORD flags, WORD index, char** text, WORD* length);
 
 /* ---- run-time binding (Corvane) ------------------------------------------------ */
 typedef STATUS (WINAPI* TambyInitProc)(void);

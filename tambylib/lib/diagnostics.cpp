@@ -1,17 +1,23 @@
 // What is open or held and what was refused, for tests that prove a caller released
 // everything and misused nothing; and the size of a block, for tests of what the
 // library hands out in it.
+#include <cstring>
+
 #include "memory.h"
 #include "objects.h"
 #include "runtime.h"
 
 using namespace tamby;
 
-STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out)
+STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* caller)
 {
     Call call(Call::kUncounted);
-    if (!out || out->size != sizeof(TAMBY_DIAGNOSTICS))
+    if (!caller || caller->size < TAMBY_DIAGNOSTICS_FIRST_SIZE)
         return TAMBY_ERR_BAD_PARAM;
+    // The whole record is made here; the caller's gets the whole fields that fit in it.
+    TAMBY_DIAGNOSTICS record = {};
+    TAMBY_DIAGNOSTICS* out = &record;
+    out->size = caller->size;
     out->initCount = InitCount();
     out->databases = OpenDatabaseCount();
     out->notes = OpenNoteCount();
@@ -29,6 +35,10 @@ STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out)
     out->lockedReleases = misuse(Misuse::kLockedRelease);
     out->damaged = misuse(Misuse::kDamage);
     out->outsideRunTime = misuse(Misuse::kOutsideRunTime);
+    out->unboundedLists = misuse(Misuse::kUnboundedList);
+    DWORD fits = caller->size < sizeof record ? caller->size : static_cast<DWORD>(sizeof record);
+    fits -= fits % sizeof(DWORD);
+    memcpy(caller, &record, fits);
     return TAMBY_OK;
 }
 

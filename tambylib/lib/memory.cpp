@@ -1,5 +1,6 @@
 // Memory blocks by handle, the pointers into them, the caller's own memory as lists
-// are read from it, and the five memory exports.
+// are read from it (bounded by what the platform says of it at each call), and the
+// five memory exports.
 #include "memory.h"
 
 #include <algorithm>
@@ -30,8 +31,6 @@ struct Span {
     bool Holds(const BYTE* at) const { return at >= begin && at < end; }
 };
 
-constexpr size_t kCallerRegions = 4;
-
 struct Blocks {
     HandleSequence sequence{HandleKind::kMemory};
     std::unordered_map<MEMHANDLE, Block> byHandle;
@@ -39,11 +38,6 @@ struct Blocks {
     // lists of an entry buffer are looked up one after another.
     std::vector<Span> locked;
     Span lastFound;
-    // Committed readable regions of the caller's memory seen lately, valid while the
-    // pools allocate or release no region.
-    Span callerRegions[kCallerRegions];
-    size_t nextCallerRegion = 0;
-    DWORD poolChangesSeen = 0;
 };
 
 Blocks& All()
@@ -99,34 +93,14 @@ bool Forget(MEMHANDLE handle, Block& block)
     return intact;
 }
 
-// The caller's memory: a region seen before, when the bytes asked for are still
-// readable (the caller may have released it since), else what the platform says of it.
+// The caller's memory: the rest of the committed readable region that holds at, as
+// the platform says of it now. Nothing is remembered between calls: the caller may have
+// released or protected its memory since, and asking costs less than a fault.
 size_t CallerBytes(const BYTE* at, size_t wanted)
 {
-    Blocks& blocks = All();
-    if (blocks.poolChangesSeen != PoolChanges()) {
-        for (Span& region : blocks.callerRegions)
-            region = Span();
-        blocks.poolChangesSeen = PoolChanges();
-    }
-    for (Span& region : blocks.callerRegions) {
-        if (!region.Holds(at))
-            continue;
-        size_t count = std::min(static_cast<size_t>(region.end - at), wanted);
-        if (!IsBadReadPtr(at, count))
-            return count;
-        region = Span();
-        break;
-    }
     if (InPools(at))
         return 0;
-    MEMORY_BASIC_INFORMATION info;
-    if (VirtualQuery(at, &info, sizeof info) != sizeof info || !IsReadableRegion(info))
-        return 0;
-    Span& region = blocks.callerRegions[blocks.nextCallerRegion++ % kCallerRegions];
-    region.begin = static_cast<const BYTE*>(info.BaseAddress);
-    region.end = region.begin + info.RegionSize;
-    return std::min(static_cast<size_t>(region.end - at), wanted);
+    return std::min(static_cast<size_t>(ReadableExtent(at)), wanted);
 }
 
 }  // namespace

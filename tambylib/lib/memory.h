@@ -31,9 +31,9 @@ bool BlockSize(MEMHANDLE handle, DWORD* size);
 bool FindLocked(const void* pointer, size_t size, size_t* available);
 
 // How many of the wanted bytes at pointer may be read: those up to the end of the
-// locked block that holds pointer or, for the caller's own memory, those of its
-// committed readable region, checked readable as they are asked for (the caller
-// vouches for its own layout). 0 for the library's memory outside a locked block.
+// locked block that holds pointer or, for the caller's own memory, those up to the end
+// of the committed readable region that holds it now (VirtualQuery at every call).
+// 0 for the library's memory outside a locked block.
 size_t ReadableBytes(const void* pointer, size_t wanted);
 
 void CountBlocks(DWORD* callerBlocks, DWORD* locks);

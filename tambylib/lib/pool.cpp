@@ -66,11 +66,10 @@ DWORD ClassBytes(int index)
     return (1u << log) + static_cast<DWORD>((index - 1) % 4 + 1) * (1u << (log - 2));
 }
 
-// Free blocks are chained through their first bytes and held blocks wait in a ring, so
-// that the bookkeeping stays the same size while blocks come and go; only regions of
-// their own (arenas, large blocks, the spread layout's blocks) add to the map.
+// Free blocks wait in a list per class and held blocks in a ring, both in the library's
+// heap: nothing a caller writes into a block's room is ever followed as a link.
 struct Pools {
-    std::vector<BYTE*> free = std::vector<BYTE*>(ClassOf(kLargestClass) + 1);  // by class: the first free block
+    std::vector<std::vector<BYTE*>> free = std::vector<std::vector<BYTE*>>(ClassOf(kLargestClass) + 1);  // by class
     BYTE* arena = nullptr;
     DWORD arenaUsed = 0;
     std::map<const BYTE*, const BYTE*> regions;  // begin -> end
@@ -78,7 +77,6 @@ struct Pools {
     size_t heldFirst = 0;
     size_t heldCount = 0;
     size_t heldBytes = 0;
-    DWORD changes = 0;
 };
 
 Pools& All()
@@ -87,13 +85,20 @@ Pools& All()
     return pools;
 }
 
-BYTE* NewRegion(DWORD bytes)
+// bytes committed; with a fence, one more page reserved after them and never
+// committed, so that nothing that follows the region in the address space is
+// readable from its end.
+BYTE* NewRegion(DWORD bytes, bool fence = false)
 {
-    BYTE* region = static_cast<BYTE*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD reserved = bytes + (fence ? kPage : 0);
+    BYTE* region = static_cast<BYTE*>(VirtualAlloc(nullptr, reserved, MEM_RESERVE, PAGE_NOACCESS));
     if (!region)
         return nullptr;
-    All().regions[region] = region + bytes;
-    ++All().changes;
+    if (!VirtualAlloc(region, bytes, MEM_COMMIT, PAGE_READWRITE)) {
+        VirtualFree(region, 0, MEM_RELEASE);
+        return nullptr;
+    }
+    All().regions[region] = region + reserved;
     return region;
 }
 
@@ -101,7 +106,6 @@ void FreeRegion(BYTE* region)
 {
     VirtualFree(region, 0, MEM_RELEASE);
     All().regions.erase(region);
-    ++All().changes;
 }
 
 BYTE* Carve(DWORD bytes)
@@ -141,7 +145,7 @@ bool Locate(DWORD size, Placement* out)
         // the region.
         DWORD total = overhead + RoundUp(size, 8) + kRearGuard;
         DWORD regionBytes = RoundUp(total, kPage);
-        block.region = NewRegion(regionBytes);
+        block.region = NewRegion(regionBytes, true);
         if (!block.region)
             return false;
         block.total = total;
@@ -149,10 +153,14 @@ bool Locate(DWORD size, Placement* out)
     } else if (overhead + size + kRearGuard <= kLargestClass) {
         int index = ClassOf(overhead + size + kRearGuard);
         block.total = ClassBytes(index);
-        BYTE*& free = All().free[index];
-        if (free) {
-            block.start = free;
-            memcpy(&free, block.start, sizeof free);
+        std::vector<BYTE*>& free = All().free[index];
+        if (!free.empty()) {
+            block.start = free.back();
+            free.pop_back();
+            // Poison that changed since the block was recycled: a write past a
+            // neighbour, or into memory the caller had freed.
+            if (!AllBytes(block.start, block.total, kPoisonByte))
+                CountMisuse(Misuse::kDamage);
         } else {
             block.start = Carve(block.total);
         }
@@ -172,18 +180,19 @@ bool Locate(DWORD size, Placement* out)
 }
 
 // A block that waited long enough: its room is used again. Poison that changed while
-// it waited means someone wrote to freed memory.
+// it waited means someone wrote to freed memory; it is counted and laid again, so that
+// the same damage is not counted a second time when the room is reused.
 void Recycle(const Placement& block)
 {
-    if (!AllBytes(block.start, block.total, kPoisonByte))
+    if (!AllBytes(block.start, block.total, kPoisonByte)) {
         CountMisuse(Misuse::kDamage);
+        memset(block.start, kPoisonByte, block.total);
+    }
     if (block.region) {
         FreeRegion(block.region);
         return;
     }
-    BYTE*& free = All().free[ClassOf(block.total)];
-    memcpy(block.start, &free, sizeof free);
-    free = block.start;
+    All().free[ClassOf(block.total)].push_back(block.start);
 }
 
 }  // namespace
@@ -272,7 +281,5 @@ bool InPools(const void* pointer)
     --next;
     return at < next->second;
 }
-
-DWORD PoolChanges() { return All().changes; }
 
 }  // namespace tamby

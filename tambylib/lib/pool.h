@@ -8,8 +8,13 @@
 // is placed:
 //  1 (default) packed: blocks of size classes carved from arenas of 1 MiB (large ones
 //    in regions of their own), the caller's bytes 24 bytes into the block;
-//  2 spread: every block in pages of its own, its rear guard ending the last page, so
-//    that a read past the guard faults; the caller's bytes 48 bytes into the block.
+//  2 spread: every block in pages of its own, its rear guard ending the last committed
+//    page and an inaccessible page after it whatever the block's size, so that a read
+//    past the guard faults; the caller's bytes 48 bytes into the block.
+//
+// The pools' bookkeeping (free lists, held blocks, regions) lies in the library's own
+// heap, never in the bytes of a block: a caller that writes past a block damages at
+// most guards and poison, which are checked, never a link that is followed.
 #ifndef TAMBYLIB_LIB_POOL_H
 #define TAMBYLIB_LIB_POOL_H
 
@@ -45,9 +50,6 @@ void RestoreGuards(const Placement& block);
 
 // Whether pointer lies in a region of the pools (in a block or not).
 bool InPools(const void* pointer);
-// Counts the regions the pools have allocated or released so far: a region of the
-// caller's memory seen before the last change may since have become one of them.
-DWORD PoolChanges();
 
 }  // namespace tamby
 

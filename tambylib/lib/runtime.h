@@ -67,6 +67,8 @@ enum class Misuse {
     kLockedRelease,   // a free or realloc of a locked block, a close of a note whose value is locked
     kDamage,          // a block's header or guards, or freed memory, found written
     kOutsideRunTime,  // a call before TambyInit or after TambyTerm
+    kUnboundedList,   // a text-list call on a list that lies in no locked block nor
+                      // readable memory of the caller's, or with a form it does not know
     kKinds
 };
 void CountMisuse(Misuse kind);

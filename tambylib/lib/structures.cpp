@@ -1,7 +1,7 @@
 // Reading stored records into their in-memory forms, formula texts, text lists and
 // time texts. A record or formula must lie whole inside a block that the caller holds
 // locked; a text list inside such a block or in the caller's own memory, where it is
-// read only as far as that memory is readable.
+// read only as far as that memory is readable when the call is made.
 #include <cstring>
 
 #include "format/stored.h"
@@ -63,28 +63,19 @@ void Unpack(WORD kind, const BYTE* in, BYTE* out)
 
 // Bytes a text list may take: as many as a value may hold.
 constexpr size_t kLongestList = 0xFFFF;
-// Most lists are short: they are looked for first within this many bytes, whose
-// readability in the caller's memory is checked fastest.
-constexpr size_t kShortList = 256;
 
-// The text list at list (at its data type WORD when prefix is set), in a locked
-// block or the caller's own memory (a copy of an entry's values).
-bool ReadTextList(const void* list, WORD prefix, tambyfmt::TextListView* view)
+// The text list at list (at its first WORD, the number of texts), read within the
+// locked block or the caller's own readable memory (a copy of an entry's values) that
+// holds it. A pointer that lies in neither gives the list no bound: that call cannot be
+// answered and is misuse. A list that runs past its bound is answered: it does not fit.
+bool ReadTextList(const void* list, tambyfmt::TextListView* view)
 {
-    const BYTE* at = static_cast<const BYTE*>(list);
-    size_t head = prefix ? TAMBY_VALUE_TYPE_SIZE : 0;
-    for (size_t window : {kShortList, head + kLongestList}) {
-        size_t available = ReadableBytes(at, window);
-        if (available < head || (prefix && tambyfmt::WordAt(at, 0) != TAMBY_TYPE_TEXT_LIST))
-            return false;
-        if (tambyfmt::DecodeTextList(ByteReader(at + head, available - head), view)) {
-            view->size += static_cast<DWORD>(head);
-            return true;
-        }
-        if (available < window)
-            return false;  // the memory ends before the window: a longer list cannot fit
+    size_t available = ReadableBytes(list, kLongestList);
+    if (available == 0) {
+        CountMisuse(Misuse::kUnboundedList);
+        return false;
     }
-    return false;
+    return tambyfmt::DecodeTextList(ByteReader(list, available), view);
 }
 
 // Writes value as exactly width decimal digits (value < 10^width) and returns the end.
@@ -166,26 +157,32 @@ STATUS WINAPI TBXFormulaText(const void* formula, WORD flags, MEMHANDLE* text, W
     return status;
 }
 
-WORD WINAPI TBXListSize(const void* list, WORD prefix)
+WORD WINAPI TBXListSize(const void* list, WORD measure)
 {
     Call call;
     if (call.Failed())
         return 0;
+    if (measure != TAMBY_LIST_SIZE_BYTES) {
+        CountMisuse(Misuse::kUnboundedList);
+        return 0;
+    }
     tambyfmt::TextListView view;
-    if (!ReadTextList(list, prefix, &view) || view.size > 0xFFFF)
+    if (!ReadTextList(list, &view) || view.size > 0xFFFF)
         return 0;
     return static_cast<WORD>(view.size);
 }
 
-STATUS WINAPI TBXListItem(const void* list, WORD prefix, WORD index, char** text, WORD* length)
+STATUS WINAPI TBXListItem(const void* list, WORD flags, WORD index, char** text, WORD* length)
 {
     Call call;
     if (call.Failed())
         return call.Status();
     if (!text || !length)
         return TAMBY_ERR_BAD_PARAM;
+    if (flags != TAMBY_LIST_ITEM_FLAGS)
+        return Refuse(Misuse::kUnboundedList, TAMBY_ERR_BAD_PARAM);
     tambyfmt::TextListView view;
-    if (!ReadTextList(list, prefix, &view))
+    if (!ReadTextList(list, &view))
         return TAMBY_ERR_RANGE;
     if (index >= view.count)
         return TAMBY_ERR_NOT_FOUND;

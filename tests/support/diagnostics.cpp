@@ -24,6 +24,7 @@ const RefusalKind kRefusals[] = {
     {"releases of locked blocks", &TAMBY_DIAGNOSTICS::lockedReleases},
     {"damaged blocks", &TAMBY_DIAGNOSTICS::damaged},
     {"calls outside the run time", &TAMBY_DIAGNOSTICS::outsideRunTime},
+    {"unbounded text lists", &TAMBY_DIAGNOSTICS::unboundedLists},
 };
 
 }  // namespace

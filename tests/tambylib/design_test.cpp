@@ -288,19 +288,16 @@ TEST_F(TambylibDesign, RawPointersMustLieInsideALockedBlock)
     EXPECT_EQ(0u, text);
 }
 
-// A list given at its data (prefix 0) or at its value's data type (prefix 1), in a
-// locked block or in the caller's own memory (a copy of an entry's values).
+// A list given at its first WORD, in a locked block or in the caller's own memory (a
+// copy of an entry's values): list-size with measure 1, list-item with flags 0.
 TEST_F(TambylibDesign, TextListsAreMeasuredAndSplitWhereTheyLie)
 {
     const std::string list = tambyfmt::EncodeTextList({"ab", "日本", ""});
-    std::string value(TAMBY_VALUE_TYPE_SIZE, '\0');
-    tambyfmt::PutWord(reinterpret_cast<BYTE*>(&value[0]), TAMBY_TYPE_TEXT_LIST);
-    value += list;
-    libtest::Locked block(libtest::BlockWith(value));
-    const std::string copy = value;
+    libtest::Locked block(libtest::BlockWith(list));
+    const std::string copy = list;
     struct Place {
         const char* name;
-        const BYTE* value;
+        const BYTE* list;
     } places[] = {{"locked block", block.bytes}, {"caller's memory", reinterpret_cast<const BYTE*>(copy.data())}};
     struct Item {
         WORD index;
@@ -309,35 +306,53 @@ TEST_F(TambylibDesign, TextListsAreMeasuredAndSplitWhereTheyLie)
     char* text = nullptr;
     WORD length = 0;
     for (const Place& place : places) {
-        for (WORD prefix : {0, 1}) {
-            SCOPED_TRACE(std::string(place.name) + (prefix ? ", at the data type" : ", at the list"));
-            const BYTE* at = prefix ? place.value : place.value + TAMBY_VALUE_TYPE_SIZE;
-            EXPECT_EQ(prefix ? value.size() : list.size(), TBXListSize(at, prefix));
-            for (const Item& item : items) {
-                SCOPED_TRACE(item.index);
-                length = 0xFFFF;
-                ASSERT_EQ(TAMBY_OK, TBXListItem(at, prefix, item.index, &text, &length));
-                EXPECT_EQ(std::string(item.text), std::string(text, length));
-            }
-            EXPECT_EQ(TAMBY_ERR_NOT_FOUND, TBXListItem(at, prefix, 3, &text, &length));
+        SCOPED_TRACE(place.name);
+        EXPECT_EQ(list.size(), TBXListSize(place.list, TAMBY_LIST_SIZE_BYTES));
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.index);
+            length = 0xFFFF;
+            ASSERT_EQ(TAMBY_OK, TBXListItem(place.list, TAMBY_LIST_ITEM_FLAGS, item.index, &text, &length));
+            EXPECT_EQ(std::string(item.text), std::string(text, length));
         }
+        EXPECT_EQ(TAMBY_ERR_NOT_FOUND, TBXListItem(place.list, TAMBY_LIST_ITEM_FLAGS, 3, &text, &length));
     }
-    BYTE* data = block.bytes + TAMBY_VALUE_TYPE_SIZE;
-    // At the list's data, prefix 1 finds no text-list data type before it.
-    EXPECT_EQ(0, TBXListSize(data, 1));
-    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(data, 1, 0, &text, &length));
-    // A count or a length that runs past the block.
+    EXPECT_EQ("", libtest::TakeRefused());
+
+    // A count or a length that runs past the block: answered, the list does not fit.
+    BYTE* data = block.bytes;
     data[0] = 4;
-    EXPECT_EQ(0, TBXListSize(data, 0));
-    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(data, 0, 0, &text, &length));
+    EXPECT_EQ(0, TBXListSize(data, TAMBY_LIST_SIZE_BYTES));
+    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(data, TAMBY_LIST_ITEM_FLAGS, 0, &text, &length));
     data[0] = 3;
     data[2] = 0x40;
-    EXPECT_EQ(0, TBXListSize(data, 0));
-    EXPECT_EQ(0, TBXListSize(nullptr, 1));
+    EXPECT_EQ(0, TBXListSize(data, TAMBY_LIST_SIZE_BYTES));
+    data[2] = 2;
+    EXPECT_EQ("", libtest::TakeRefused());
+
+    // Calls that cannot be answered from their arguments: misuse.
+    struct Unanswerable {
+        const char* name;
+        const void* list;
+        WORD second;
+    } unanswerable[] = {
+        {"no list", nullptr, TAMBY_LIST_SIZE_BYTES},
+        {"a measure the library does not know", data, 0},
+        {"another measure", data, 2},
+    };
+    for (const Unanswerable& c : unanswerable) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(0, TBXListSize(c.list, c.second));
+        EXPECT_EQ("unbounded text lists 1", libtest::TakeRefused());
+    }
+    EXPECT_EQ(TAMBY_ERR_BAD_PARAM, TBXListItem(data, 1, 0, &text, &length)) << "flags";
+    EXPECT_EQ("unbounded text lists 1", libtest::TakeRefused());
+    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(nullptr, TAMBY_LIST_ITEM_FLAGS, 0, &text, &length));
+    EXPECT_EQ("unbounded text lists 1", libtest::TakeRefused());
 }
 
-// A list in the caller's memory is read only as far as that memory is readable, also
-// where it was readable before; the library's memory outside a locked block is no list.
+// A list in the caller's memory is read only as far as that memory is readable at the
+// call, also where it was readable before; the library's memory outside a locked
+// block is no list.
 TEST_F(TambylibDesign, ListsEndWhereReadableMemoryEnds)
 {
     const std::string list = tambyfmt::EncodeTextList({"ab", "cd"});
@@ -352,22 +367,29 @@ TEST_F(TambylibDesign, ListsEndWhereReadableMemoryEnds)
     memcpy(tail, list.data(), list.size());
     char* text = nullptr;
     WORD length = 0;
-    EXPECT_EQ(list.size(), TBXListSize(tail, 0));
+    EXPECT_EQ(list.size(), TBXListSize(tail, TAMBY_LIST_SIZE_BYTES));
     tail[0] = 3;  // a third text, whose length lies in the page that cannot be read
-    EXPECT_EQ(0, TBXListSize(tail, 0));
-    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(tail, 0, 0, &text, &length));
+    EXPECT_EQ(0, TBXListSize(tail, TAMBY_LIST_SIZE_BYTES));
+    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(tail, TAMBY_LIST_ITEM_FLAGS, 0, &text, &length));
     tail[0] = 2;
-    ASSERT_EQ(TAMBY_OK, TBXListItem(tail, 0, 1, &text, &length));
+    ASSERT_EQ(TAMBY_OK, TBXListItem(tail, TAMBY_LIST_ITEM_FLAGS, 1, &text, &length));
     EXPECT_EQ("cd", std::string(text, length));
+    EXPECT_EQ("", libtest::TakeRefused());
+    // Made unreadable, then released, since it was read.
+    ASSERT_TRUE(VirtualProtect(pages, page, PAGE_NOACCESS, &old));
+    EXPECT_EQ(0, TBXListSize(tail, TAMBY_LIST_SIZE_BYTES)) << "made unreadable since it was read";
+    EXPECT_EQ("unbounded text lists 1", libtest::TakeRefused());
     ASSERT_TRUE(VirtualFree(pages, 0, MEM_RELEASE));
-    EXPECT_EQ(0, TBXListSize(tail, 0)) << "released since it was read";
-    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(tail, 0, 1, &text, &length));
+    EXPECT_EQ(0, TBXListSize(tail, TAMBY_LIST_SIZE_BYTES)) << "released since it was read";
+    EXPECT_EQ(TAMBY_ERR_RANGE, TBXListItem(tail, TAMBY_LIST_ITEM_FLAGS, 1, &text, &length));
+    EXPECT_EQ("unbounded text lists 2", libtest::TakeRefused());
 
     MEMHANDLE memory = libtest::BlockWith(list);
     BYTE* stale = static_cast<BYTE*>(OSLockObject(memory));
     ASSERT_NE(nullptr, stale);
-    EXPECT_EQ(list.size(), TBXListSize(stale, 0));
+    EXPECT_EQ(list.size(), TBXListSize(stale, TAMBY_LIST_SIZE_BYTES));
     EXPECT_TRUE(OSUnlockObject(memory));
-    EXPECT_EQ(0, TBXListSize(stale, 0)) << "unlocked";
+    EXPECT_EQ(0, TBXListSize(stale, TAMBY_LIST_SIZE_BYTES)) << "unlocked";
+    EXPECT_EQ("unbounded text lists 1", libtest::TakeRefused());
     EXPECT_EQ(TAMBY_OK, OSMemFree(memory));
 }

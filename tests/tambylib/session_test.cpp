@@ -1,6 +1,7 @@
 // Run time: reference count, settings and data directory, diagnostics, injected faults.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -105,12 +106,53 @@ TEST(TambylibSession, SettingsAreReadWhenTheRunTimeStarts)
     EXPECT_EQ("C:\\second", std::string(buffer));
 }
 
+// A caller built against an older, shorter record gets the whole fields that fit in it
+// and nothing written beyond; a record shorter than the first form is refused.
+TEST(TambylibSession, DiagnosticsFillRecordsOfEarlierForms)
+{
+    ClientFolder folder("diag-forms");
+    Session session;
+    MEMHANDLE memory = 0;
+    ASSERT_EQ(TAMBY_OK, OSMemAlloc(0, 10, &memory));
+    const DWORD kUntouched = 0xAAAAAAAA;
+    const DWORD whole = sizeof(TAMBY_DIAGNOSTICS);
+    struct Case {
+        const char* name;
+        DWORD size;
+        STATUS status;
+        DWORD filled;  // bytes written, the size field included
+    } cases[] = {
+        {"shorter than the first form", TAMBY_DIAGNOSTICS_FIRST_SIZE - 4, TAMBY_ERR_BAD_PARAM, 0},
+        {"one byte short of the first form", TAMBY_DIAGNOSTICS_FIRST_SIZE - 1, TAMBY_ERR_BAD_PARAM, 0},
+        {"the first form", TAMBY_DIAGNOSTICS_FIRST_SIZE, TAMBY_OK, TAMBY_DIAGNOSTICS_FIRST_SIZE},
+        {"a field and a half more", TAMBY_DIAGNOSTICS_FIRST_SIZE + 6, TAMBY_OK, TAMBY_DIAGNOSTICS_FIRST_SIZE + 4},
+        {"the form before the list count", whole - 4, TAMBY_OK, whole - 4},
+        {"this form", whole, TAMBY_OK, whole},
+        {"a later, longer form", whole + 8, TAMBY_OK, whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DWORD record[32];
+        for (DWORD& field : record)
+            field = kUntouched;
+        record[0] = c.size;
+        EXPECT_EQ(c.status, TambyDiagnostics(reinterpret_cast<TAMBY_DIAGNOSTICS*>(record)));
+        EXPECT_EQ(c.size, record[0]);
+        for (DWORD i = 1; i < 32; ++i) {
+            bool written = i * 4 < c.filled;
+            if (written != (record[i] != kUntouched))
+                ADD_FAILURE() << "field " << i << (written ? " not filled" : " written");
+        }
+        if (c.filled > offsetof(TAMBY_DIAGNOSTICS, memoryBlocks)) {
+            EXPECT_EQ(1u, record[offsetof(TAMBY_DIAGNOSTICS, memoryBlocks) / 4]);
+        }
+    }
+    EXPECT_EQ(TAMBY_OK, OSMemFree(memory));
+}
+
 TEST(TambylibSession, DiagnosticsCountCallsAndCheckTheirSize)
 {
     ClientFolder folder("diag");
-    TAMBY_DIAGNOSTICS wrong = {};
-    wrong.size = sizeof wrong - 4;
-    EXPECT_EQ(TAMBY_ERR_BAD_PARAM, TambyDiagnostics(&wrong));
     EXPECT_EQ(TAMBY_ERR_BAD_PARAM, TambyDiagnostics(nullptr));
     TambyDiagReset();
     {

@@ -105,13 +105,12 @@ std::vector<std::string> ListTexts(const Value& value)
 {
     std::vector<std::string> texts;
     const BYTE* list = value.bytes + TAMBY_VALUE_TYPE_SIZE;
-    EXPECT_EQ(value.length, TBXListSize(value.bytes, 1));
-    EXPECT_EQ(value.length - TAMBY_VALUE_TYPE_SIZE, TBXListSize(list, 0));
+    EXPECT_EQ(value.length - TAMBY_VALUE_TYPE_SIZE, TBXListSize(list, TAMBY_LIST_SIZE_BYTES));
     WORD count = tambyfmt::WordAt(list, 0);
     for (WORD i = 0; i < count; ++i) {
         char* text = nullptr;
         WORD length = 0;
-        EXPECT_EQ(TAMBY_OK, TBXListItem(list, 0, i, &text, &length));
+        EXPECT_EQ(TAMBY_OK, TBXListItem(list, TAMBY_LIST_ITEM_FLAGS, i, &text, &length));
         texts.emplace_back(text, length);
     }
     return texts;
