@@ -149,12 +149,15 @@ void ImportFixture::SetUp()
     ASSERT_TRUE(support::CreateClient(&client, "tessik"));
     support::UseClientSettings(client);
     boxes.emplace();
+    violations.emplace();
 }
 
 void ImportFixture::TearDown()
 {
     TermTessik();
     boxes.reset();
+    EXPECT_EQ(0, violations->Count()) << "access violations raised during the test";
+    violations.reset();
 }
 
 void ImportFixture::Build(const std::string& name, const json& database)

@@ -15,6 +15,7 @@
 
 #include "client/tambyapi.h"
 #include "tambylib/tambydiag.h"
+#include "support/accessviolations.h"
 #include "support/client.h"
 #include "tessik.h"
 
@@ -77,7 +78,8 @@ private:
     HHOOK hook_;
 };
 
-// A client of its own for each test, with the catcher installed.
+// A client of its own for each test, with the catcher installed; no access violation
+// may be raised during the test, not even one that the code raising it swallows.
 class ImportFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -98,6 +100,7 @@ protected:
 
     support::TestClient client;
     std::optional<MessageBoxCatcher> boxes;
+    std::optional<support::AccessViolations> violations;
 };
 
 }  // namespace tessiktest

@@ -2,11 +2,15 @@
 // poisoned and held-back freed memory, and misuse refused and counted by kind.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "client/readableextent.h"
+#include "format/stored.h"
+#include "support/accessviolations.h"
 #include "support/libraryfixture.h"
 
 using libtest::ClientFolder;
@@ -28,6 +32,30 @@ MEMHANDLE Allocate(DWORD size)
     MEMHANDLE memory = 0;
     EXPECT_EQ(TAMBY_OK, OSMemAlloc(TAMBY_BLOCK_TYPE_WORKSPACE, size, &memory));
     return memory;
+}
+
+bool SpreadLayout()
+{
+    char layout[8] = "";
+    return GetEnvironmentVariableA("TAMBY_LAYOUT", layout, sizeof layout) == 1 && layout[0] == '2';
+}
+
+// A block the caller holds, with the byte it was filled with.
+struct Held {
+    MEMHANDLE memory;
+    DWORD size;
+    BYTE fill;
+};
+
+// Whether every byte of the block is value.
+bool HoldsOnly(MEMHANDLE memory, DWORD size, BYTE value)
+{
+    const BYTE* bytes = static_cast<const BYTE*>(OSLockObject(memory));
+    if (!bytes)
+        return false;
+    bool same = std::all_of(bytes, bytes + size, [&](BYTE b) { return b == value; });
+    OSUnlockObject(memory);
+    return same;
 }
 
 }  // namespace
@@ -202,24 +230,154 @@ TEST_F(TambylibMemory, FreedMemoryIsPoisonedAndHeldBack)
 }
 
 // The layout (TAMBY_LAYOUT) decides what follows a block: in the spread layout its
-// rear guard ends the readable memory, so that a read past the guard faults.
+// rear guard ends the readable memory and the page after it cannot be read, whatever
+// the block's size (also where the block fills whole allocation units of 64 KiB, after
+// which the next region would otherwise follow directly).
 TEST_F(TambylibMemory, InTheSpreadLayoutReadableMemoryEndsAfterTheGuard)
 {
-    char layout[8] = "";
-    bool spread = GetEnvironmentVariableA("TAMBY_LAYOUT", layout, sizeof layout) == 1 && layout[0] == '2';
-    for (DWORD size : {1u, 100u, 5000u}) {
+    bool spread = SpreadLayout();
+    const DWORD header = 48;  // the spread layout's bytes before the caller's
+    const DWORD unit = 64 * 1024;
+    for (DWORD size : {DWORD(1), DWORD(100), DWORD(5000), unit - header - 8, unit - header, 2 * unit - header - 8,
+                       2 * unit - header}) {
         SCOPED_TRACE(size);
+        // Two in a row, so that a region follows the first one's whenever it can.
         MEMHANDLE memory = Allocate(size);
+        MEMHANDLE next = Allocate(size);
         BYTE* bytes = static_cast<BYTE*>(OSLockObject(memory));
         ASSERT_NE(nullptr, bytes);
         MEMORY_BASIC_INFORMATION region;
         ASSERT_EQ(sizeof region, VirtualQuery(bytes, &region, sizeof region));
-        size_t after = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize - (bytes + size);
+        const BYTE* end = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
+        size_t after = end - (bytes + size);
         EXPECT_GE(after, 8u);
         if (spread) {
             EXPECT_LE(after, 16u);
+            EXPECT_EQ(0u, ReadableExtent(end)) << "the page after the block can be read";
         }
         EXPECT_TRUE(OSUnlockObject(memory));
         EXPECT_EQ(TAMBY_OK, OSMemFree(memory));
+        EXPECT_EQ(TAMBY_OK, OSMemFree(next));
     }
+}
+
+// A caller that writes past a block, into neighbours live, freed and held back, or
+// freed and already recycled: the library counts the damage, never faults, and what it
+// hands out afterwards is whole (zero-filled, of the size asked, overlapping nothing
+// else held). In the spread layout a write past the rear guard faults in the writer,
+// so there the overrun stops where the readable memory does.
+TEST_F(TambylibMemory, OverrunsIntoNeighboursAreCountedAndChangeNothingHandedOut)
+{
+    support::AccessViolations violations;
+    const DWORD kMixed[] = {1, 24, 40, 100, 333, 1000, 4000, 20000};
+    for (DWORD size : {24u, 100u, 1000u, 4000u}) {
+        for (DWORD overrun : {64u, 200u}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, overrun by " + std::to_string(overrun));
+            std::vector<MEMHANDLE> row;
+            for (int i = 0; i < 16; ++i)
+                row.push_back(Allocate(size));
+            // Every other one freed; the first half of those pushed out of the
+            // hold-back by other frees and handed out again, the rest still held.
+            std::vector<MEMHANDLE> live;
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i % 2)
+                    EXPECT_EQ(TAMBY_OK, OSMemFree(row[i]));
+                else
+                    live.push_back(row[i]);
+            }
+            for (int i = 0; i < 80; ++i)
+                EXPECT_EQ(TAMBY_OK, OSMemFree(Allocate(8)));
+            for (int i = 0; i < 4; ++i)
+                live.push_back(Allocate(size));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(TAMBY_OK, OSMemFree(Allocate(size)));
+            for (MEMHANDLE memory : live) {
+                BYTE* bytes = static_cast<BYTE*>(OSLockObject(memory));
+                ASSERT_NE(nullptr, bytes);
+                DWORD reach = std::min<DWORD>(size + overrun, ReadableExtent(bytes));
+                memset(bytes, 0x41, reach);
+                EXPECT_FALSE(OSUnlockObject(memory)) << "its own rear guard was written";
+            }
+            EXPECT_GE(libtest::Diagnostics().damaged, live.size());
+
+            std::vector<Held> held;
+            for (int i = 0; i < 2000; ++i) {
+                DWORD mixed = kMixed[i % (sizeof kMixed / sizeof kMixed[0])];
+                Held next = {Allocate(mixed), mixed, static_cast<BYTE>(i % 250 + 1)};
+                ASSERT_NE(0u, next.memory);
+                ASSERT_TRUE(HoldsOnly(next.memory, mixed, 0)) << "block " << i << " is not zero-filled";
+                BYTE* bytes = static_cast<BYTE*>(OSLockObject(next.memory));
+                memset(bytes, next.fill, mixed);
+                EXPECT_TRUE(OSUnlockObject(next.memory)) << "block " << i;
+                held.push_back(next);
+                if (i % 3 == 2) {  // frees along the way, so that rooms come round again
+                    EXPECT_EQ(TAMBY_OK, OSMemFree(held[held.size() - 2].memory));
+                    held.erase(held.end() - 2);
+                }
+            }
+            for (const Held& block : held) {
+                EXPECT_TRUE(HoldsOnly(block.memory, block.size, block.fill)) << "another block overlaps it";
+                EXPECT_EQ(TAMBY_OK, OSMemFree(block.memory));
+            }
+            for (MEMHANDLE memory : live) {
+                STATUS status = OSMemFree(memory);
+                EXPECT_TRUE(status == TAMBY_OK || status == TAMBY_ERR_DAMAGED) << status;
+            }
+            std::string refused = libtest::TakeRefused();
+            EXPECT_EQ(0u, refused.find("damaged blocks ")) << refused;
+            EXPECT_EQ(std::string::npos, refused.find(',')) << refused;
+        }
+    }
+    EXPECT_EQ(0, violations.Count());
+}
+
+// The caller's memory is asked of the platform at every call: a list read before and
+// after the memory after it was given back is read without a fault raised, swallowed
+// or not: in pages the caller decommits, and in a live heap block whose large
+// neighbour was freed.
+TEST_F(TambylibMemory, CallerMemoryIsReadWithoutFaults)
+{
+    const std::string list = tambyfmt::EncodeTextList({"ab", "cd"});
+    char* text = nullptr;
+    WORD length = 0;
+    support::AccessViolations violations;
+
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const DWORD page = system.dwPageSize;
+    BYTE* pages = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(nullptr, pages);
+    BYTE* tail = pages + page - 100;  // the list ends short of the second page
+    memcpy(tail, list.data(), list.size());
+    EXPECT_EQ(list.size(), TBXListSize(tail, TAMBY_LIST_SIZE_BYTES));
+    ASSERT_TRUE(VirtualFree(pages + page, page, MEM_DECOMMIT));
+    EXPECT_EQ(list.size(), TBXListSize(tail, TAMBY_LIST_SIZE_BYTES));
+    ASSERT_EQ(TAMBY_OK, TBXListItem(tail, TAMBY_LIST_ITEM_FLAGS, 1, &text, &length));
+    EXPECT_EQ("cd", std::string(text, length));
+    EXPECT_EQ(0, violations.Count()) << "decommitted pages after the list";
+    ASSERT_TRUE(VirtualFree(pages, 0, MEM_RELEASE));
+
+    HANDLE heap = GetProcessHeap();
+    for (SIZE_T large : {SIZE_T(64 * 1024), SIZE_T(480 * 1024), SIZE_T(1024 * 1024)}) {
+        SCOPED_TRACE(large);
+        BYTE* small = static_cast<BYTE*>(HeapAlloc(heap, 0, 64));
+        BYTE* neighbour = static_cast<BYTE*>(HeapAlloc(heap, 0, large));
+        ASSERT_TRUE(small && neighbour);
+        memcpy(small, list.data(), list.size());
+        memcpy(neighbour, list.data(), list.size());
+        EXPECT_EQ(list.size(), TBXListSize(small, TAMBY_LIST_SIZE_BYTES));
+        EXPECT_EQ(list.size(), TBXListSize(neighbour, TAMBY_LIST_SIZE_BYTES));
+        ASSERT_TRUE(HeapFree(heap, 0, neighbour));
+        EXPECT_EQ(list.size(), TBXListSize(small, TAMBY_LIST_SIZE_BYTES));
+        ASSERT_EQ(TAMBY_OK, TBXListItem(small, TAMBY_LIST_ITEM_FLAGS, 1, &text, &length));
+        EXPECT_EQ("cd", std::string(text, length));
+        // A list that says it runs on far past its block, over the neighbour's room.
+        tambyfmt::PutWord(small, 1);
+        tambyfmt::PutWord(small + 2, 0xFFF0);
+        TBXListSize(small, TAMBY_LIST_SIZE_BYTES);
+        TBXListItem(small, TAMBY_LIST_ITEM_FLAGS, 0, &text, &length);
+        ASSERT_TRUE(HeapFree(heap, 0, small));
+    }
+    EXPECT_EQ(0, violations.Count()) << "a heap block's neighbour freed";
+    EXPECT_EQ("", libtest::TakeRefused());
 }
