@@ -1,30 +1,53 @@
 // Tessik.dll as a host and the loader see it: three undecorated exports and nothing
 // else, the client library imported by ordinal only, exactly the 24 numbers, and no
-// platform call that tells a block's size.
+// platform call that tells a block's size made during an import.
 #include <windows.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "client/tambyapi.h"
+#include "robustness/thunks.h"
+#include "support/importfixture.h"
 #include "support/importtable.h"
 
 namespace {
 
-class TessikInterface : public ::testing::Test {
+class TessikInterface : public tessiktest::ImportFixture {
 protected:
     void SetUp() override
     {
+        ImportFixture::SetUp();
         module = LoadLibraryA("Tessik.dll");
         ASSERT_NE(nullptr, module);
     }
-    void TearDown() override { FreeLibrary(module); }
+    void TearDown() override
+    {
+        FreeLibrary(module);
+        ImportFixture::TearDown();
+    }
     HMODULE module = nullptr;
 };
 
+// The platform functions Tessik called, by name, while recording is on.
+std::vector<std::string> importNames;
+std::set<std::string>* called;
+
+void WINAPI NoteCall(DWORD id)
+{
+    DWORD error = GetLastError();
+    if (called)
+        called->insert(importNames[id]);
+    SetLastError(error);
+}
+
 }  // namespace
+
+using tessiktest::json;
 
 TEST_F(TessikInterface, ExportsThreePlainNames)
 {
@@ -64,16 +87,40 @@ TEST_F(TessikInterface, ImportsTheClientByOrdinalOnly)
 }
 
 // The client's blocks are not the platform's: their sizes come from the interface and
-// from the readable extent of memory, never from a platform call about a block.
+// from the readable extent of memory, never from a platform call about a block. Every
+// platform function Tessik imports by name passes through a thunk that notes it, and
+// an import that converts every kind of value, an inherited text list among them,
+// calls none that tells a block's size, nor looks one up at run time.
 TEST_F(TessikInterface, AsksThePlatformForNoBlockSize)
 {
-    std::set<std::string> named;
+    std::vector<std::unique_ptr<support::SlotPatch>> patches;
     support::ForEachImport(module, nullptr, [&](const support::Import& import) {
-        if (import.name)
-            named.insert(import.name);
+        if (!import.name)
+            return true;
+        importNames.push_back(import.name);
+        void* thunk = robust::MakeThunk(NoteCall, static_cast<DWORD>(importNames.size() - 1), *import.slot);
+        EXPECT_NE(nullptr, thunk) << import.name;
+        if (thunk)
+            patches.emplace_back(new support::SlotPatch(import.slot, thunk));
         return true;
     });
-    EXPECT_TRUE(named.count("VirtualQuery")) << "the readable extent of client memory";
-    for (const char* sizing : {"GlobalSize", "GlobalHandle", "HeapSize", "LocalSize", "LocalHandle", "_msize"})
-        EXPECT_FALSE(named.count(sizing)) << sizing;
+    using tessiktest::Entry;
+    using tessiktest::Text;
+    json columns = json::array({tessiktest::Column("T"), tessiktest::Column("N"), tessiktest::Column("L")});
+    json entries = json::array({
+        Entry({Text("a"), tessiktest::Number(1), {{"textlist", {"x", "y"}}}}, 0),
+        Entry({Text("b"), {{"time", "2026-12-22"}}, nullptr}, 1),
+    });
+    Build("sizes.tdb", tessiktest::Database(json::array({tessiktest::View("v", columns, entries)})));
+    std::set<std::string> calls;
+    called = &calls;
+    tessiktest::ImportResult r = Import("sizes.tdb", "v");
+    called = nullptr;
+    patches.clear();
+    ASSERT_EQ(TESSIK_OK, r.get);
+    EXPECT_EQ("'x,y", r.table.At(3, 3).value_or("<null>"));
+    EXPECT_FALSE(calls.empty()) << "no platform call noted";
+    for (const char* sizing : {"GlobalSize", "GlobalHandle", "HeapSize", "LocalSize", "LocalHandle", "_msize",
+                               "GetProcAddress"})
+        EXPECT_FALSE(calls.count(sizing)) << sizing;
 }
