@@ -54,13 +54,13 @@ void RequiredCalls(const BYTE* value, WORD length, char* out)
         WORD written;
         TBXTimeToText(nullptr, nullptr, &time, out, TAMBY_TIME_TEXT_SIZE, &written);
     } else if (type == TAMBY_TYPE_TEXT_LIST) {
-        TBXListSize(value, 1);
+        TBXListSize(data, TAMBY_LIST_SIZE_BYTES);
         WORD count;
         memcpy(&count, data, 2);
         for (WORD i = 0; i < count; ++i) {
             char* text;
             WORD textLength;
-            if (TBXListItem(data, 0, i, &text, &textLength) == TAMBY_OK)
+            if (TBXListItem(data, TAMBY_LIST_ITEM_FLAGS, i, &text, &textLength) == TAMBY_OK)
                 OSTranslate(TAMBY_TRANSLATE_FROM_CLIENT, text, textLength, out, textLength);
         }
     }
@@ -153,8 +153,8 @@ double ListCallNanoseconds(const BYTE* list)
         for (int i = 0; i < kRounds; ++i) {
             char* text;
             WORD length;
-            TBXListSize(list, 1);
-            TBXListItem(list, 1, static_cast<WORD>(i % 3), &text, &length);
+            TBXListSize(list, TAMBY_LIST_SIZE_BYTES);
+            TBXListItem(list, TAMBY_LIST_ITEM_FLAGS, static_cast<WORD>(i % 3), &text, &length);
         }
         double seconds = (support::Seconds() - start) / (2.0 * kRounds);
         best = run == 0 ? seconds : std::min(best, seconds);
@@ -166,7 +166,7 @@ double ListCallNanoseconds(const BYTE* list)
 // memory (where an indented entry's inherited value lies): the client reads both alike.
 void CompareListPlaces()
 {
-    static const BYTE value[] = {0x01, 0x05, 3, 0, 4, 0, 4, 0, 1, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
+    static const BYTE value[] = {3, 0, 4, 0, 4, 0, 1, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
     if (TambyInit() != TAMBY_OK)
         return;
     MEMHANDLE memory = 0;
@@ -177,6 +177,14 @@ void CompareListPlaces()
         double inBlock = ListCallNanoseconds(locked);
         double inCaller = ListCallNanoseconds(own.data());
         printf("text list calls: %.0f ns in a locked block, %.0f ns in the caller's memory\n", inBlock, inCaller);
+        // The client bounds the caller's memory with one VirtualQuery per call.
+        const int kQueries = 100000;
+        MEMORY_BASIC_INFORMATION region;
+        double start = support::Seconds();
+        for (int i = 0; i < kQueries; ++i)
+            VirtualQuery(own.data(), &region, sizeof region);
+        printf("  of which the platform's answer about the caller's memory: %.0f ns (one VirtualQuery)\n",
+               (support::Seconds() - start) / kQueries * 1e9);
         OSUnlockObject(memory);
     }
     if (memory)

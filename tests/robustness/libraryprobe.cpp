@@ -226,13 +226,15 @@ private:
         if (type != TAMBY_TYPE_TEXT_LIST || length < 4)
             return;
         const BYTE* list = value + TAMBY_VALUE_TYPE_SIZE;
-        TBXListSize(value, 1);
+        WORD size = TBXListSize(list, TAMBY_LIST_SIZE_BYTES);
+        if (size && !block.Holds(list, size))
+            report.Problem("a text list measured past its buffer");
         WORD items;
         memcpy(&items, list, 2);
         for (WORD i = 0; i < items && i < kMostListItems; ++i) {
             char* text = nullptr;
             WORD textLength = 0;
-            if (TBXListItem(list, 0, i, &text, &textLength) != TAMBY_OK)
+            if (TBXListItem(list, TAMBY_LIST_ITEM_FLAGS, i, &text, &textLength) != TAMBY_OK)
                 return;
             if (!block.Holds(text, textLength))
                 report.Problem("a text-list item lies outside its buffer");
