@@ -27,6 +27,9 @@ AccessViolations::~AccessViolations()
         RemoveVectoredExceptionHandler(handler_);
 }
 
-LONG AccessViolations::Count() const { return handler_ ? raised : -1; }
+LONG AccessViolations::Count() const
+{
+    return handler_ ? raised : -1;
+}
 
 }  // namespace support

@@ -24,7 +24,10 @@ void Note(const std::string& shape)
         shapes->insert(shape);
 }
 
-std::string Decimal(DWORD value) { return std::to_string(value); }
+std::string Decimal(DWORD value)
+{
+    return std::to_string(value);
+}
 
 WORD WordBefore(const void* at, int words)
 {

@@ -120,7 +120,7 @@ TEST_F(TessikInterface, AsksThePlatformForNoBlockSize)
     ASSERT_EQ(TESSIK_OK, r.get);
     EXPECT_EQ("'x,y", r.table.At(3, 3).value_or("<null>"));
     EXPECT_FALSE(calls.empty()) << "no platform call noted";
-    for (const char* sizing : {"GlobalSize", "GlobalHandle", "HeapSize", "LocalSize", "LocalHandle", "_msize",
-                               "GetProcAddress"})
+    for (const char* sizing :
+         {"GlobalSize", "GlobalHandle", "HeapSize", "LocalSize", "LocalHandle", "_msize", "GetProcAddress"})
         EXPECT_FALSE(calls.count(sizing)) << sizing;
 }
