@@ -2,7 +2,9 @@
 // byte for byte, every result code's message and exit code, unattended browsing, and
 // command lines that are too long or incomplete.
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,10 +26,23 @@ const char kWorkDirKey[] = "SOFTWARE\\Pivra\\Ploxa\\97.0\\Paths\\Work";
 const char kPloxaKey[] = "SOFTWARE\\Pivra\\Ploxa";
 
 // Exit codes of sheethost (see sheethost help).
-enum { kOk = 0, kCancelled = 1, kUsage = 2, kSetup = 3, kOutput = 4, kTooLarge = 10, kCannotOpen = 11, kNoView = 12,
-       kNoEntries = 13, kFailed = 14 };
+enum {
+    kOk = 0,
+    kCancelled = 1,
+    kUsage = 2,
+    kSetup = 3,
+    kOutput = 4,
+    kTooLarge = 10,
+    kCannotOpen = 11,
+    kNoView = 12,
+    kNoEntries = 13,
+    kFailed = 14
+};
 
-std::string U(const char* utf8) { return support::Utf8ToAnsi(utf8); }
+std::string U(const char* utf8)
+{
+    return support::Utf8ToAnsi(utf8);
+}
 
 ProgramResult RunHost(const std::string& arguments)
 {
@@ -57,7 +72,10 @@ bool MakeFolders(const std::string& path)
     return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
+std::string ParentOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of('\\'));
+}
 
 // The sample client, installed by sheethost and filled from samples/manifest.txt.
 class HostSampleClient : public ::testing::Test {
@@ -128,6 +146,110 @@ std::string Expected(const char* name)
     return support::ReadBytes(FromUnix(TAMBY_HOST_EXPECTED_DIR) + "\\" + name);
 }
 
+// The rows of a CSV file of sheethost (UTF-8 with a byte order mark, quoted texts) as
+// tab-separated ANSI lines without CRs: how the hosting guide's sample prints a table.
+std::string CsvAsTabbedRows(const std::string& csv)
+{
+    std::string rows;
+    size_t at = csv.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    bool quoted = false;
+    for (; at < csv.size(); ++at) {
+        char c = csv[at];
+        if (quoted) {
+            if (c == '"' && at + 1 < csv.size() && csv[at + 1] == '"')
+                rows += csv[++at];
+            else if (c == '"')
+                quoted = false;
+            else
+                rows += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows += '\t';
+        } else {
+            rows += c;
+        }
+    }
+    std::string lines;
+    for (char c : support::Utf8ToAnsi(rows))
+        if (c != '\r')
+            lines += c;
+    return lines;
+}
+
+// Presses OK on every dialog-class window with one of the captions that a process
+// running the given program shows, until it is destroyed; the captions it answered.
+class ProgramDialogAnswerer {
+public:
+    ProgramDialogAnswerer(std::string program, std::vector<std::string> captions)
+        : program_(std::move(program)), captions_(std::move(captions))
+    {
+        thread_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+    }
+    ~ProgramDialogAnswerer()
+    {
+        InterlockedExchange(&stop_, 1);
+        if (thread_) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
+    }
+    ProgramDialogAnswerer(const ProgramDialogAnswerer&) = delete;
+    ProgramDialogAnswerer& operator=(const ProgramDialogAnswerer&) = delete;
+
+    // Read after destruction, or while nothing runs.
+    std::vector<std::string> answered;
+
+private:
+    static DWORD WINAPI Watch(LPVOID self)
+    {
+        auto* answerer = static_cast<ProgramDialogAnswerer*>(self);
+        while (!InterlockedCompareExchange(&answerer->stop_, 0, 0)) {
+            EnumWindows(Visit, reinterpret_cast<LPARAM>(answerer));
+            Sleep(50);
+        }
+        return 0;
+    }
+    static BOOL CALLBACK Visit(HWND window, LPARAM self)
+    {
+        auto* answerer = reinterpret_cast<ProgramDialogAnswerer*>(self);
+        char className[32] = {}, caption[256] = {};
+        GetClassNameA(window, className, sizeof className);
+        GetWindowTextA(window, caption, sizeof caption);
+        if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window) ||
+            std::find(answerer->captions_.begin(), answerer->captions_.end(), caption) == answerer->captions_.end() ||
+            std::find(answerer->done_.begin(), answerer->done_.end(), window) != answerer->done_.end() ||
+            !answerer->OfProgram(window))
+            return TRUE;
+        answerer->done_.push_back(window);
+        answerer->answered.push_back(caption);
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+        return TRUE;
+    }
+    bool OfProgram(HWND window) const
+    {
+        DWORD id = 0;
+        GetWindowThreadProcessId(window, &id);
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE)
+            return false;
+        PROCESSENTRY32 entry = {};
+        entry.dwSize = sizeof entry;
+        bool match = false;
+        for (BOOL more = Process32First(snapshot, &entry); more && !match; more = Process32Next(snapshot, &entry))
+            match = entry.th32ProcessID == id && lstrcmpiA(entry.szExeFile, program_.c_str()) == 0;
+        CloseHandle(snapshot);
+        return match;
+    }
+
+    std::string program_;
+    std::vector<std::string> captions_;
+    std::vector<HWND> done_;
+    LONG stop_ = 0;
+    HANDLE thread_ = nullptr;
+};
+
 }  // namespace
 
 TEST_F(HostSampleClient, InstallClientIntoAFreshPrefix)
@@ -142,8 +264,10 @@ TEST_F(HostSampleClient, InstallClientIntoAFreshPrefix)
         ASSERT_EQ(0u, install.exitCode) << install.err;
         EXPECT_TRUE(Contains(install.out, "installed the Tamby client, version 8.5, in " + dir_)) << install.out;
         EXPECT_EQ(expectedSettings, support::ReadBytes(dir_ + "\\tamby.ini"));
-        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\TAMBYLIB.dll"), support::ReadBytes(dir_ + "\\TAMBYLIB.dll"));
-        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\tambyclient.exe"), support::ReadBytes(dir_ + "\\tamby.exe"));
+        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\TAMBYLIB.dll"),
+                  support::ReadBytes(dir_ + "\\TAMBYLIB.dll"));
+        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\tambyclient.exe"),
+                  support::ReadBytes(dir_ + "\\tamby.exe"));
         for (const std::string& folder : {dir_ + "\\data", dir_ + "\\servers\\srv01", root_ + "\\honsha"})
             EXPECT_TRUE(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY) << folder;
     }
@@ -165,7 +289,11 @@ TEST_F(HostSampleClient, InstallClientIntoAFreshPrefix)
 
 TEST_F(HostSampleClient, InstallClientRefusals)
 {
-    struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        std::string message;
+    } cases[] = {
         {"version that is no number", " --version 9.x", "the version \"9.x\" is not a number above 0"},
         {"version 0", " --version 0", "the version \"0\" is not a number above 0"},
         {"server name with a bracket", " --server [srv]", "\"[srv]\" is no server name"},
@@ -185,7 +313,11 @@ TEST_F(HostSampleClient, ImportedViewsMatchTheirCsvByteForByte)
     InstallSamples();
     if (IsSkipped())
         return;
-    struct Case { const char* name; std::string arguments; const char* expected; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        const char* expected;
+    } cases[] = {
         {"categorised view with every column class and a long cell",
          "--file " + Quote("sales\\daily.tdb") + " --view " + Quote(U("担当者別")), "sales-by-person.csv"},
         {"every value kind, found by its alias", "--server \"\" --file sales\\daily.tdb --view AllKinds",
@@ -268,7 +400,12 @@ TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
                 "{\"kind\": \"database\", \"title\": \"bad\", \"views\": [{\"name\": \"V2\", \"format\": "
                 "{\"version\": 2}, \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], \"entries\": "
                 "[{\"values\": [{\"number\": 1}]}]}]}");
-    struct Case { const char* name; std::string arguments; unsigned exitCode; std::string message; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        unsigned exitCode;
+        std::string message;
+    } cases[] = {
         {"too many columns", "--file wide.tdb --view Wide", kTooLarge,
          "the range is too large: more than 256 columns or more than 65536 rows (title row included)"},
         {"missing file", "--file missing.tdb --view V", kCannotOpen,
@@ -335,7 +472,12 @@ TEST_F(HostSampleClient, UnattendedBrowseNeverHangs)
     InstallSamples();
     if (IsSkipped())
         return;
-    struct Case { const char* name; const char* workspace; const char* out; const char* err; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* workspace;
+        const char* out;
+        const char* err;
+    } cases[] = {
         {"a workspace without databases: OK on the empty tree",
          "{\"kind\": \"workspace\", \"version\": 8, \"pages\": [{\"name\": \"empty\"}], \"databases\": []}",
          "cancelled: no database was chosen\n", "an empty tree"},
@@ -361,7 +503,12 @@ TEST(HostSheethostArguments, OverLongAndMissingArguments)
     std::string longJapanese;
     for (int i = 0; i < 129; ++i)
         longJapanese += U("表");  // 258 bytes in CP932
-    struct Case { const char* name; std::string arguments; unsigned exitCode; std::string message; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        unsigned exitCode;
+        std::string message;
+    } cases[] = {
         {"no command", "", kUsage, "sheethost: no command given"},
         {"unknown command", "export", kUsage, "sheethost: unknown command \"export\""},
         {"import without a file", "import --view V", kUsage, "sheethost: import needs --file"},
@@ -384,4 +531,34 @@ TEST(HostSheethostArguments, OverLongAndMissingArguments)
     ProgramResult help = RunHost("help");
     EXPECT_EQ(0u, help.exitCode);
     EXPECT_TRUE(Contains(help.out, "sheethost import [--server S] --file F --view V")) << help.out;
+}
+
+// The sample host of docs/hosting.md, built from the guide as printed: on the sample
+// client it picks the database selected when the dialog opens (the user's OK), imports
+// "担当者別" through its literal and prints the same table sheethost does.
+TEST_F(HostSampleClient, TheHostingGuidesSampleRunsAsPrinted)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    const std::string sample = support::ExeDir() + "\\hosting_import.exe";
+    ASSERT_TRUE(support::FileExists(sample)) << "the hosting_sample target builds it";
+    const std::string browseCaption = U("Tambyﾃﾞｰﾀﾍﾞｰｽを開く");
+    const std::string warningCaption = U("Ploxa Tambyデータ機能");
+    ProgramResult run;
+    std::vector<std::string> answered;
+    {
+        ProgramDialogAnswerer answerer("hosting_import.exe", {browseCaption, warningCaption});
+        run = support::RunProgram(Quote(sample) + " " + Quote(dir_), 60000);
+        answered = answerer.answered;
+    }
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(0u, run.exitCode) << run.err;
+    EXPECT_EQ((std::vector<std::string>{browseCaption, warningCaption}), answered)
+        << "OK on the dialog, then on the long-cell warning";
+    std::string printed;
+    for (char c : run.out)
+        if (c != '\r')
+            printed += c;
+    EXPECT_EQ(CsvAsTabbedRows(Expected("sales-by-person.csv")), printed);
 }
