@@ -26,23 +26,10 @@ const char kWorkDirKey[] = "SOFTWARE\\Pivra\\Ploxa\\97.0\\Paths\\Work";
 const char kPloxaKey[] = "SOFTWARE\\Pivra\\Ploxa";
 
 // Exit codes of sheethost (see sheethost help).
-enum {
-    kOk = 0,
-    kCancelled = 1,
-    kUsage = 2,
-    kSetup = 3,
-    kOutput = 4,
-    kTooLarge = 10,
-    kCannotOpen = 11,
-    kNoView = 12,
-    kNoEntries = 13,
-    kFailed = 14
-};
+enum { kOk = 0, kCancelled = 1, kUsage = 2, kSetup = 3, kOutput = 4, kTooLarge = 10, kCannotOpen = 11, kNoView = 12,
+       kNoEntries = 13, kFailed = 14 };
 
-std::string U(const char* utf8)
-{
-    return support::Utf8ToAnsi(utf8);
-}
+std::string U(const char* utf8) { return support::Utf8ToAnsi(utf8); }
 
 ProgramResult RunHost(const std::string& arguments)
 {
@@ -72,10 +59,7 @@ bool MakeFolders(const std::string& path)
     return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::string ParentOf(const std::string& path)
-{
-    return path.substr(0, path.find_last_of('\\'));
-}
+std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
 
 // The sample client, installed by sheethost and filled from samples/manifest.txt.
 class HostSampleClient : public ::testing::Test {
@@ -264,10 +248,8 @@ TEST_F(HostSampleClient, InstallClientIntoAFreshPrefix)
         ASSERT_EQ(0u, install.exitCode) << install.err;
         EXPECT_TRUE(Contains(install.out, "installed the Tamby client, version 8.5, in " + dir_)) << install.out;
         EXPECT_EQ(expectedSettings, support::ReadBytes(dir_ + "\\tamby.ini"));
-        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\TAMBYLIB.dll"),
-                  support::ReadBytes(dir_ + "\\TAMBYLIB.dll"));
-        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\tambyclient.exe"),
-                  support::ReadBytes(dir_ + "\\tamby.exe"));
+        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\TAMBYLIB.dll"), support::ReadBytes(dir_ + "\\TAMBYLIB.dll"));
+        EXPECT_EQ(support::ReadBytes(support::ExeDir() + "\\tambyclient.exe"), support::ReadBytes(dir_ + "\\tamby.exe"));
         for (const std::string& folder : {dir_ + "\\data", dir_ + "\\servers\\srv01", root_ + "\\honsha"})
             EXPECT_TRUE(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY) << folder;
     }
@@ -289,11 +271,7 @@ TEST_F(HostSampleClient, InstallClientIntoAFreshPrefix)
 
 TEST_F(HostSampleClient, InstallClientRefusals)
 {
-    struct Case {
-        const char* name;
-        std::string arguments;
-        std::string message;
-    } cases[] = {
+    struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
         {"version that is no number", " --version 9.x", "the version \"9.x\" is not a number above 0"},
         {"version 0", " --version 0", "the version \"0\" is not a number above 0"},
         {"server name with a bracket", " --server [srv]", "\"[srv]\" is no server name"},
@@ -313,11 +291,7 @@ TEST_F(HostSampleClient, ImportedViewsMatchTheirCsvByteForByte)
     InstallSamples();
     if (IsSkipped())
         return;
-    struct Case {
-        const char* name;
-        std::string arguments;
-        const char* expected;
-    } cases[] = {
+    struct Case { const char* name; std::string arguments; const char* expected; } cases[] = {
         {"categorised view with every column class and a long cell",
          "--file " + Quote("sales\\daily.tdb") + " --view " + Quote(U("担当者別")), "sales-by-person.csv"},
         {"every value kind, found by its alias", "--server \"\" --file sales\\daily.tdb --view AllKinds",
@@ -400,12 +374,7 @@ TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
                 "{\"kind\": \"database\", \"title\": \"bad\", \"views\": [{\"name\": \"V2\", \"format\": "
                 "{\"version\": 2}, \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], \"entries\": "
                 "[{\"values\": [{\"number\": 1}]}]}]}");
-    struct Case {
-        const char* name;
-        std::string arguments;
-        unsigned exitCode;
-        std::string message;
-    } cases[] = {
+    struct Case { const char* name; std::string arguments; unsigned exitCode; std::string message; } cases[] = {
         {"too many columns", "--file wide.tdb --view Wide", kTooLarge,
          "the range is too large: more than 256 columns or more than 65536 rows (title row included)"},
         {"missing file", "--file missing.tdb --view V", kCannotOpen,
@@ -472,12 +441,7 @@ TEST_F(HostSampleClient, UnattendedBrowseNeverHangs)
     InstallSamples();
     if (IsSkipped())
         return;
-    struct Case {
-        const char* name;
-        const char* workspace;
-        const char* out;
-        const char* err;
-    } cases[] = {
+    struct Case { const char* name; const char* workspace; const char* out; const char* err; } cases[] = {
         {"a workspace without databases: OK on the empty tree",
          "{\"kind\": \"workspace\", \"version\": 8, \"pages\": [{\"name\": \"empty\"}], \"databases\": []}",
          "cancelled: no database was chosen\n", "an empty tree"},
@@ -503,12 +467,7 @@ TEST(HostSheethostArguments, OverLongAndMissingArguments)
     std::string longJapanese;
     for (int i = 0; i < 129; ++i)
         longJapanese += U("表");  // 258 bytes in CP932
-    struct Case {
-        const char* name;
-        std::string arguments;
-        unsigned exitCode;
-        std::string message;
-    } cases[] = {
+    struct Case { const char* name; std::string arguments; unsigned exitCode; std::string message; } cases[] = {
         {"no command", "", kUsage, "sheethost: no command given"},
         {"unknown command", "export", kUsage, "sheethost: unknown command \"export\""},
         {"import without a file", "import --view V", kUsage, "sheethost: import needs --file"},
