@@ -4,8 +4,8 @@
     package.py --out ZIP --root NAME [--strip STRIP] [--def DEST=SRC]... DEST=SRC...
 
 Every DEST=SRC puts the file SRC into the archive as NAME/DEST. DLLs and exes are
-stripped of their debug information first (it holds the build folder's paths), with
-STRIP, and keep the link time 0 in their headers. --def DEST=SRC writes a linker .def of the tree ("Name@n == Name" lines) as a
+stripped of their debug information and symbols first (both hold the build folder's
+paths), with STRIP, and keep the link time 0 in their headers. --def DEST=SRC writes a linker .def of the tree ("Name@n == Name" lines) as a
 plain one ("Name@n"). NAME/SHA256SUMS lists every other file's SHA-256, in the form
 sha256sum -c reads. Entries are sorted by path, and each has the same fixed time and
 mode, so that the same files always give the same archive.
@@ -38,7 +38,7 @@ def stripped(path, strip, scratch):
     copy = os.path.join(scratch, '%d-%s' % (len(os.listdir(scratch)), os.path.basename(path)))
     # strip writes the time into the PE header unless told a fixed one (the linker's is 0).
     environment = dict(os.environ, SOURCE_DATE_EPOCH='0')
-    subprocess.run([strip, '--strip-debug', '-o', copy, path], check=True, env=environment)
+    subprocess.run([strip, '--strip-all', '-o', copy, path], check=True, env=environment)
     with open(copy, 'rb') as f:
         return f.read()
 
