@@ -22,6 +22,7 @@ const CommandName kCommands[] = {
     {L"help", Command::Help, 0},
     {L"--help", Command::Help, 0},
     {L"-h", Command::Help, 0},
+    {L"--version", Command::Version, 0},
 };
 
 // An option with a value goes into a text (once) or a list (any number of times).
@@ -72,6 +73,8 @@ const wchar_t kUsage[] =
     L"      prints TSV instead of the table\n"
     L"  sheethost browse --view V [--xlsx OUT] [--csv OUT] [--tsv] [--unattended]\n"
     L"      pick, then import view V of the chosen database\n"
+    L"  sheethost --version\n"
+    L"      print the version\n"
     L"  --unattended answers the browse dialog with the database it selects on opening\n"
     L"  and OK, and prints every message box to standard error and closes it.\n"
     L"exit codes: 0 done, 1 no database chosen, 2 bad arguments, 3 a library or the\n"
@@ -102,7 +105,7 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
         }
     if (arguments->command == Command::None)
         return Refuse(error, L"unknown command \"" + argv[0] + L"\"");
-    if (arguments->command == Command::Help)
+    if (arguments->command == Command::Help || arguments->command == Command::Version)
         return true;
 
     bool haveDirectory = false;

@@ -9,6 +9,7 @@
 
 #include "format/codepages.h"
 #include "jsonmodel.h"
+#include "tamby_version.h"
 #include "tambywriter.h"
 
 namespace {
@@ -77,8 +78,13 @@ int main()
 {
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments && count == 2 && lstrcmpW(arguments[1], L"--version") == 0) {
+        LocalFree(arguments);
+        fputs("tambymkdb " TAMBY_VERSION_TEXT "\n", stdout);
+        return 0;
+    }
     if (!arguments || count != 3) {
-        Report("usage: tambymkdb OUT IN.json");
+        Report("usage: tambymkdb OUT IN.json, or tambymkdb --version");
         if (arguments)
             LocalFree(arguments);
         return kExitUsage;
