@@ -49,7 +49,7 @@ int main()
     case Command::Browse:
         return RunBrowse(arguments);
     default:
-        Print(Stream::Out, UsageText());
+        Print(Stream::Out, UsageText(arguments.helpFor));
         return kExitOk;
     }
 }
