@@ -101,8 +101,7 @@ bool WriteFiles(const Sheet& sheet, const Arguments& arguments, const ImportRequ
             ConsoleOutput out(Stream::Out);
             std::wstring why;
             if (!write(&out, &why) || !out.Flush()) {
-                *error = L"cannot write to standard output: " +
-                         (why.empty() ? SystemErrorText(GetLastError()) : why);
+                *error = L"cannot write to standard output: " + (why.empty() ? SystemErrorText(GetLastError()) : why);
                 return false;
             }
         } else {

@@ -76,7 +76,8 @@ std::wstring FromCurrentFolder(const std::wstring& given)
 {
     bool absolute = (given.size() >= 3 && given[1] == L':' && (given[2] == L'\\' || given[2] == L'/')) ||
                     given.compare(0, 2, L"\\\\") == 0;
-    return absolute || given.empty() ? std::wstring() : L" (\"" + given + L"\" is relative: taken from the current folder)";
+    return absolute || given.empty() ? std::wstring()
+                                     : L" (\"" + given + L"\" is relative: taken from the current folder)";
 }
 
 // Every file below folder, at most limit of them; count gets how many there are.
@@ -133,8 +134,7 @@ void TellAboutRepointing(const std::wstring& version, const std::wstring& old, c
         if (!kept)
             ListFiles(folder, kMaxFilesListed, &files, &count);
     }
-    std::wstring text = L"note: version " + version + L" was installed in " + old + L"; it now points to " +
-                        directory;
+    std::wstring text = L"note: version " + version + L" was installed in " + old + L"; it now points to " + directory;
     if (count == 0) {
         PrintError(text + L" (no database was left in the old folders)");
         return;

@@ -386,7 +386,8 @@ TEST_F(HostSampleClient, ReadmeCommandsNeverWaitForAPerson)
     ASSERT_NE(std::string::npos, end);
     workspace.insert(end, ",{\"page\": 0, \"title\": \"Mine\", \"server\": \"\", \"file\": \"mine.tdb\"}");
     ASSERT_TRUE(support::WriteBytes(root_ + "\\workspace.json", workspace));
-    built = support::RunProgram(tool + " " + Quote(dir_ + "\\data\\desktop.dsk") + " " + Quote(root_ + "\\workspace.json"));
+    built = support::RunProgram(tool + " " + Quote(dir_ + "\\data\\desktop.dsk") + " " +
+                                Quote(root_ + "\\workspace.json"));
     ASSERT_EQ(0u, built.exitCode) << built.err;
 
     const std::string noOneSees =
@@ -395,18 +396,21 @@ TEST_F(HostSampleClient, ReadmeCommandsNeverWaitForAPerson)
     const std::string warning = "unattended: message box \"Ploxa Tambyデータ機能\":\n  512バイトを超えるセル入力";
     std::string xlsx = root_ + "\\mine.xlsx";
     struct Case { const char* name; std::string arguments; std::string out; std::string err; } cases[] = {
-        {"run it by hand: a server's database", "import --server srv01 --file sales\\customers.tdb --view " +
-             Quote(U("会社名順")), "view \"" + support::AnsiToUtf8(U("会社名順")) + "\": 5 columns", noOneSees},
+        {"run it by hand: a server's database",
+         "import --server srv01 --file sales\\customers.tdb --view " + Quote(U("会社名順")),
+         "view \"" + support::AnsiToUtf8(U("会社名順")) + "\": 5 columns", noOneSees},
         {"one's own database with a long cell", "import --file mine.tdb --view \"My view\" --xlsx " + Quote(xlsx),
          "view \"My view\": 5 columns, 6 rows (the titles and 5 entries)", warning},
-        {"the same without --xlsx", "import --file mine.tdb --view \"My view\"", "| 長い備考です。長い備考です...\n", noOneSees},
+        {"the same without --xlsx", "import --file mine.tdb --view \"My view\"", "| 長い備考です。長い備考です...\n",
+         noOneSees},
         {"pick without --unattended", "pick", "file:   mine.tdb\n", "pressing OK on \"Mine\""},
         {"browse, as the README gives it", "browse --view \"My view\" --unattended", "5 columns, 6 rows", warning},
         {"browse without --unattended", "browse --view \"My view\"", "file:   mine.tdb\n", noOneSees},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramResult run = support::RunProgram(Quote(support::ExeDir() + "\\sheethost.exe") + " " + c.arguments, 30000);
+        ProgramResult run =
+            support::RunProgram(Quote(support::ExeDir() + "\\sheethost.exe") + " " + c.arguments, 30000);
         ASSERT_FALSE(run.timedOut) << "sheethost waited for a person";
         EXPECT_EQ(0u, run.exitCode) << run.err;
         EXPECT_TRUE(Contains(run.out, c.out)) << run.out;

@@ -39,7 +39,8 @@ TEST(TambymkdbErrors, NameTheJsonPathAndLeaveNoFile)
         std::string json;
         std::string expected;  // in the tool's message
     } cases[] = {
-        {"not JSON", "{\"kind\": ", "$: not valid JSON at line 1, column 10: the text ends before the JSON is complete"},
+        {"not JSON", "{\"kind\": ",
+         "$: not valid JSON at line 1, column 10: the text ends before the JSON is complete"},
         {"a stray character", "{\"kind\":\n  x}", "$: not valid JSON at line 2, column 3: 'x' is not expected there"},
         {"a byte that is not UTF-8", "{\"kind\": \"\x82\xA0\"}",
          "$: not valid JSON at line 1, column 11: the byte 0x82 (texts must be UTF-8) is not expected there"},

@@ -191,10 +191,11 @@ std::string Count(size_t count, const char* noun)
 size_t ColumnsWithValues(const tambywriter::View& view)
 {
     size_t count = 0;
-    for (const tambywriter::Column& column : view.columns)
-        if (ClassifyColumn(static_cast<BYTE>(column.flags & 0xFF), column.hasFormula ? column.formula.c_str() : nullptr) !=
-            ColumnAbsent)
+    for (const tambywriter::Column& column : view.columns) {
+        const char* formula = column.hasFormula ? column.formula.c_str() : nullptr;
+        if (ClassifyColumn(static_cast<BYTE>(column.flags & 0xFF), formula) != ColumnAbsent)
             ++count;
+    }
     return count;
 }
 
