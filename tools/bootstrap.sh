@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian 12 machine, and only what is
 # missing: a second run with everything present returns within a second.
 #   tools/bootstrap.sh                  build and test tools
-#   tools/bootstrap.sh --screen         also Xvfb, ImageMagick and Japanese fonts (screenshots)
+#   tools/bootstrap.sh --screen         also Xvfb, ImageMagick, xdotool and Japanese fonts (screenshots)
 #   tools/bootstrap.sh --spreadsheets   also LibreOffice Calc (headless) and Gnumeric, which
 #                                       the read-back test of sheethost's workbooks uses
 #                                       (large: some 70 packages, half a minute here)
