@@ -1,11 +1,12 @@
 # Two commands do all set-up on a fresh Debian 12 machine:
 #   make test   install what is missing, configure, build, run the whole suite
 #   make demo   install what is missing, build, run the sample import end to end
+#   make dist   build, then copy the release package to dist/
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all bootstrap configure build test demo screenshot bench clean
+.PHONY: all bootstrap configure build test demo dist screenshot bench clean
 
 all: build
 
@@ -25,6 +26,12 @@ test: build
 
 demo: build
 	@bash tools/demo.sh $(BUILD)
+
+# Every build makes the package (tools/package); its name holds the project's version.
+dist: build
+	@version=$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt); \
+	  mkdir -p dist && cp $(BUILD)/dist/corvane-tessik-$$version-win32.zip dist/ && \
+	  echo "dist/corvane-tessik-$$version-win32.zip"
 
 screenshot: build
 	@bash tools/bootstrap.sh --screen

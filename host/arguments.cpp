@@ -23,6 +23,7 @@ const CommandName kCommands[] = {
     {L"help", Command::Help, 0},
     {L"--help", Command::Help, 0},
     {L"-h", Command::Help, 0},
+    {L"--version", Command::Version, 0},
 };
 
 // An option with a value goes into a text (once) or a list (any number of times).
@@ -82,6 +83,9 @@ const struct {
     {Command::Browse,
      L"  sheethost browse --view V [--xlsx OUT] [--csv OUT] [--tsv] [--unattended]\n"
      L"      pick, then import view V of the chosen database\n"},
+    {Command::Version,
+     L"  sheethost --version\n"
+     L"      print the version\n"},
 };
 
 const wchar_t kUnattendedUsage[] =
@@ -149,6 +153,8 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
                 arguments->helpFor = command.command;
         return true;
     }
+    if (arguments->command == Command::Version)
+        return true;
     for (size_t i = 1; i < argv.size(); ++i)
         if (IsHelp(argv[i]) && argv[i] != L"help") {
             arguments->helpFor = arguments->command;

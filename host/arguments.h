@@ -8,7 +8,7 @@
 
 namespace host {
 
-enum class Command { None, Help, InstallClient, Pick, Import, Browse };
+enum class Command { None, Help, Version, InstallClient, Pick, Import, Browse };
 
 struct Arguments {
     Command command = Command::None;

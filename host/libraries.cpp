@@ -1,4 +1,5 @@
-// Loading Corvane.dll and Tessik.dll from the host's own folder.
+// Loading Corvane.dll and Tessik.dll from the host's own folder, or from the folder above
+// it, where they lie in the package (bin/, the sample in bin/sample/).
 #include "host/libraries.h"
 #include "host/clientlocation.h"
 #include "host/hostlimits.h"
@@ -6,6 +7,21 @@
 #include "host/text.h"
 
 namespace host {
+
+namespace {
+
+std::wstring LibraryPath(const wchar_t* name)
+{
+    std::wstring folder = ProgramFolder();
+    std::wstring beside = JoinPath(folder, name);
+    size_t slash = folder.find_last_of(L'\\');
+    if (GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES || slash == std::wstring::npos)
+        return beside;
+    std::wstring above = JoinPath(folder.substr(0, slash), name);
+    return GetFileAttributesW(above.c_str()) != INVALID_FILE_ATTRIBUTES ? above : beside;
+}
+
+}  // namespace
 
 bool Module::Load(const std::wstring& path, std::wstring* error)
 {
@@ -36,7 +52,7 @@ void* Module::Export(const char* name, std::wstring* error) const
 
 bool LoadBrowser(BrowserLibrary* library, std::wstring* error)
 {
-    if (!library->corvane.Load(JoinPath(ProgramFolder(), kCorvaneLibrary), error))
+    if (!library->corvane.Load(LibraryPath(kCorvaneLibrary), error))
         return false;
     return library->corvane.Bind("GetDBInfoFromDesktop", &library->getDBInfoFromDesktop, error);
 }
@@ -52,7 +68,7 @@ bool LoadImport(ImportLibraries* libraries, std::wstring* error)
     libraries->clientFolder = client.folder;
     if (!libraries->client.Load(JoinPath(client.folder, kClientLibrary), error))
         return false;
-    if (!libraries->tessik.Load(JoinPath(ProgramFolder(), kTessikLibrary), error))
+    if (!libraries->tessik.Load(LibraryPath(kTessikLibrary), error))
         return false;
     const Module& tessik = libraries->tessik;
     return tessik.Bind("MakeRangeFromView", &libraries->makeRangeFromView, error) &&

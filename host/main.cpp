@@ -10,6 +10,7 @@
 #include "host/console.h"
 #include "host/hostlimits.h"
 #include "host/install.h"
+#include "tamby_version.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ int main()
         return RunImport(arguments);
     case Command::Browse:
         return RunBrowse(arguments);
+    case Command::Version:
+        Print(Stream::Out, L"sheethost " TAMBY_VERSION_TEXT L"\n");
+        return kExitOk;
     default:
         Print(Stream::Out, UsageText(arguments.helpFor));
         return kExitOk;

@@ -7,7 +7,7 @@
 
 namespace host {
 
-// The folder of sheethost.exe (where Corvane.dll and Tessik.dll lie), no trailing backslash.
+// The folder of sheethost.exe, no trailing backslash.
 std::wstring ProgramFolder();
 // A full path without trailing backslash; empty when the path cannot be made full.
 std::wstring FullPath(const std::wstring& path);

@@ -3,6 +3,14 @@
  * result codes, the cell table that Tessik hands out, and the limits and registry keys
  * of an import. Plain C; every export is stdcall (WINAPI) and exported under its
  * undecorated name. docs/hosting.md tells how a host uses them.
+ *
+ * Every text in either direction (names, paths, cells, the dialog's texts) is in the
+ * process's ANSI code page (GetACP). The Japanese texts survive only on code page 932:
+ * elsewhere the dialog's texts and every Japanese character of a title, cell, server or
+ * file read as question marks, a Japanese view name finds no view (pass an ASCII
+ * alias), and the long-cell warning shows code page 932 bytes as that code page reads
+ * them. A Japanese string literal must be compiled into code page 932 bytes (gcc:
+ * -fexec-charset=cp932), or written escaped.
  */
 #ifndef CORVANE_TESSIK_H
 #define CORVANE_TESSIK_H
@@ -44,7 +52,7 @@ typedef struct {
 #pragma pack(pop)
 
 /* ---- cell texts -------------------------------------------------------------------
- * NUL-terminated ANSI (code page 932) text of at most 512 bytes before the NUL. Its
+ * NUL-terminated ANSI text (see above) of at most 512 bytes before the NUL. Its
  * first byte says how to enter it: "'" a label, the text that follows; "=" a number,
  * entered as the formula that follows (=12.5). The cell "'" alone is an empty label. */
 #define TESSIK_CELL_MAX            512
@@ -88,7 +96,13 @@ typedef struct {
 CORVANE_PLAIN_API int WINAPI GetDBInfoFromDesktop(char* server, unsigned long serverLength, char* file,
                                                   unsigned long fileLength);
 
-/* Tessik.dll: one import is MakeRangeFromView, on 0 GetViewEntry, then TermTessik. */
+/* Tessik.dll: one import is MakeRangeFromView, on 0 GetViewEntry, then TermTessik.
+ * One import at a time: a thread's MakeRangeFromView claims it until that thread's
+ * TermTessik. Meanwhile the calls of other threads, and calls made on the same thread
+ * while one of the three runs (from the warning box's message loop), are refused and
+ * touch nothing: MakeRangeFromView and GetViewEntry return TESSIK_FAILED and write
+ * nothing, TermTessik returns 0 and frees nothing; retry later. Only TermTessik frees
+ * tables: unloading Tessik.dll frees nothing, so call it before FreeLibrary. */
 TESSIK_API int WINAPI MakeRangeFromView(const char* server, const char* file, const char* view,
                                         DWORD* columns, DWORD* rows);
 TESSIK_API int WINAPI GetViewEntry(ViewCellTable** table);

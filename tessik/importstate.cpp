@@ -51,6 +51,26 @@ bool GrowEarlierTables()
     return true;
 }
 
+// The working buffers, the current table and every earlier table; of the tables the
+// host was handed, only the pointers go when they are kept.
+void EndImport(bool keepHandedOut)
+{
+    ViewImportState& s = importState;
+    ReleaseWorkingBuffers();
+    s.analysed = 0;
+    if (keepHandedOut && s.cellTableHandedOut)
+        ForgetCellTable();
+    else
+        ReleaseCellTable();
+    for (DWORD i = 0; i < s.earlierTableCount && !keepHandedOut; ++i) {
+        const EarlierTable& earlier = s.earlierTables[i];
+        FreeTable(earlier.table, earlier.slots, earlier.rows);
+    }
+    s.earlierTableCount = 0;
+    s.earlierTableRoom = 0;
+    FreeAndClear(&s.earlierTables);
+}
+
 }  // namespace
 
 void ResetImportState()
@@ -114,15 +134,10 @@ bool SetAsideCellTable()
 
 void ReleaseImport()
 {
-    ViewImportState& s = importState;
-    ReleaseWorkingBuffers();
-    s.analysed = 0;
-    ReleaseCellTable();
-    for (DWORD i = 0; i < s.earlierTableCount; ++i) {
-        const EarlierTable& earlier = s.earlierTables[i];
-        FreeTable(earlier.table, earlier.slots, earlier.rows);
-    }
-    s.earlierTableCount = 0;
-    s.earlierTableRoom = 0;
-    FreeAndClear(&s.earlierTables);
+    EndImport(false);
+}
+
+void AbandonImport()
+{
+    EndImport(true);
 }

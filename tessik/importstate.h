@@ -52,7 +52,10 @@ void ReleaseCellTable();
 // earlier tables; one it never got is freed. False, with the table left where it is,
 // when the list of earlier tables cannot grow.
 bool SetAsideCellTable();
-// TermTessik and unloading: the working buffers, the table and every earlier table.
+// TermTessik: the working buffers, the table and every earlier table.
 void ReleaseImport();
+// The import of a thread that ended without TermTessik: what was handed to the host
+// stays allocated (another thread may read it), the rest is freed, the state is idle.
+void AbandonImport();
 
 #endif

@@ -22,7 +22,8 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # libz-mingw-w64-dev: zlib for the cross compiler (sheethost's workbooks).
-packages=(wine wine32:i386 g++-mingw-w64-i686 googletest nlohmann-json3-dev libz-mingw-w64-dev cmake make locales)
+# python3: the release package (tools/package) and its tests.
+packages=(wine wine32:i386 g++-mingw-w64-i686 googletest nlohmann-json3-dev libz-mingw-w64-dev cmake make locales python3)
 if [ "$want_screen" -eq 1 ]; then
   packages+=(xvfb imagemagick fonts-ipafont-gothic fonts-wine x11-apps x11-utils xdotool)
 fi

@@ -2,7 +2,9 @@
 // byte for byte, every result code's message and exit code, unattended browsing, and
 // command lines that are too long or incomplete.
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -127,6 +129,110 @@ std::string Expected(const char* name)
 {
     return support::ReadBytes(FromUnix(TAMBY_HOST_EXPECTED_DIR) + "\\" + name);
 }
+
+// The rows of a CSV file of sheethost (UTF-8 with a byte order mark, quoted texts) as
+// tab-separated ANSI lines without CRs: how the hosting guide's sample prints a table.
+std::string CsvAsTabbedRows(const std::string& csv)
+{
+    std::string rows;
+    size_t at = csv.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    bool quoted = false;
+    for (; at < csv.size(); ++at) {
+        char c = csv[at];
+        if (quoted) {
+            if (c == '"' && at + 1 < csv.size() && csv[at + 1] == '"')
+                rows += csv[++at];
+            else if (c == '"')
+                quoted = false;
+            else
+                rows += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows += '\t';
+        } else {
+            rows += c;
+        }
+    }
+    std::string lines;
+    for (char c : support::Utf8ToAnsi(rows))
+        if (c != '\r')
+            lines += c;
+    return lines;
+}
+
+// Presses OK on every dialog-class window with one of the captions that a process
+// running the given program shows, until it is destroyed; the captions it answered.
+class ProgramDialogAnswerer {
+public:
+    ProgramDialogAnswerer(std::string program, std::vector<std::string> captions)
+        : program_(std::move(program)), captions_(std::move(captions))
+    {
+        thread_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+    }
+    ~ProgramDialogAnswerer()
+    {
+        InterlockedExchange(&stop_, 1);
+        if (thread_) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
+    }
+    ProgramDialogAnswerer(const ProgramDialogAnswerer&) = delete;
+    ProgramDialogAnswerer& operator=(const ProgramDialogAnswerer&) = delete;
+
+    // Read after destruction, or while nothing runs.
+    std::vector<std::string> answered;
+
+private:
+    static DWORD WINAPI Watch(LPVOID self)
+    {
+        auto* answerer = static_cast<ProgramDialogAnswerer*>(self);
+        while (!InterlockedCompareExchange(&answerer->stop_, 0, 0)) {
+            EnumWindows(Visit, reinterpret_cast<LPARAM>(answerer));
+            Sleep(50);
+        }
+        return 0;
+    }
+    static BOOL CALLBACK Visit(HWND window, LPARAM self)
+    {
+        auto* answerer = reinterpret_cast<ProgramDialogAnswerer*>(self);
+        char className[32] = {}, caption[256] = {};
+        GetClassNameA(window, className, sizeof className);
+        GetWindowTextA(window, caption, sizeof caption);
+        if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window) ||
+            std::find(answerer->captions_.begin(), answerer->captions_.end(), caption) == answerer->captions_.end() ||
+            std::find(answerer->done_.begin(), answerer->done_.end(), window) != answerer->done_.end() ||
+            !answerer->OfProgram(window))
+            return TRUE;
+        answerer->done_.push_back(window);
+        answerer->answered.push_back(caption);
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+        return TRUE;
+    }
+    bool OfProgram(HWND window) const
+    {
+        DWORD id = 0;
+        GetWindowThreadProcessId(window, &id);
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE)
+            return false;
+        PROCESSENTRY32 entry = {};
+        entry.dwSize = sizeof entry;
+        bool match = false;
+        for (BOOL more = Process32First(snapshot, &entry); more && !match; more = Process32Next(snapshot, &entry))
+            match = entry.th32ProcessID == id && lstrcmpiA(entry.szExeFile, program_.c_str()) == 0;
+        CloseHandle(snapshot);
+        return match;
+    }
+
+    std::string program_;
+    std::vector<std::string> captions_;
+    std::vector<HWND> done_;
+    LONG stop_ = 0;
+    HANDLE thread_ = nullptr;
+};
 
 }  // namespace
 
@@ -535,4 +641,34 @@ TEST(HostSheethostArguments, OverLongAndMissingArguments)
         EXPECT_EQ(h.install, Contains(help.out, "sheethost install-client DIR")) << help.out;
         EXPECT_TRUE(Contains(help.out, "exit codes: 0 done")) << help.out;
     }
+}
+
+// The sample host of docs/hosting.md, built from the guide as printed: on the sample
+// client it picks the database selected when the dialog opens (the user's OK), imports
+// "担当者別" through its literal and prints the same table sheethost does.
+TEST_F(HostSampleClient, TheHostingGuidesSampleRunsAsPrinted)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    const std::string sample = support::ExeDir() + "\\hosting_import.exe";
+    ASSERT_TRUE(support::FileExists(sample)) << "the hosting_sample target builds it";
+    const std::string browseCaption = U("Tambyﾃﾞｰﾀﾍﾞｰｽを開く");
+    const std::string warningCaption = U("Ploxa Tambyデータ機能");
+    ProgramResult run;
+    std::vector<std::string> answered;
+    {
+        ProgramDialogAnswerer answerer("hosting_import.exe", {browseCaption, warningCaption});
+        run = support::RunProgram(Quote(sample) + " " + Quote(dir_), 60000);
+        answered = answerer.answered;
+    }
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(0u, run.exitCode) << run.err;
+    EXPECT_EQ((std::vector<std::string>{browseCaption, warningCaption}), answered)
+        << "OK on the dialog, then on the long-cell warning";
+    std::string printed;
+    for (char c : run.out)
+        if (c != '\r')
+            printed += c;
+    EXPECT_EQ(CsvAsTabbedRows(Expected("sales-by-person.csv")), printed);
 }

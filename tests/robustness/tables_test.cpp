@@ -1,6 +1,6 @@
 // Tables a host keeps: one handed out stays valid and untouched past the next
-// MakeRangeFromView, and TermTessik (or unloading the library) frees it with the
-// current one; a host that never calls TermTessik is refused once the bounded number
+// MakeRangeFromView, and TermTessik frees it with the current one (unloading the
+// library frees nothing); a host that never calls TermTessik is refused once the bounded number
 // of kept tables is reached. Under the suite's heap checking a freed block is
 // overwritten at once, so a table read after it was freed shows here.
 #include <windows.h>
@@ -210,9 +210,10 @@ TEST_F(RobustKeptTables, AHostThatNeverCallsTermTessik)
     EXPECT_TRUE(robust::Clean(report));
 }
 
-// A second copy of the library, loaded and unloaded by the test: what the host never
-// gave back goes with it.
-TEST_F(RobustKeptTables, UnloadingFreesTheKeptTables)
+// A second copy of the library, loaded and unloaded by the test: the cells are global
+// memory that outlives it, and a host that unloads it before reading them (or without
+// TermTessik) reads them as they were.
+TEST_F(RobustKeptTables, UnloadingFreesNothing)
 {
     report.Case("kept tables: the library unloaded");
     const std::string copy = support::ScratchDir("robust-tables") + "\\TessikCopy.dll";
@@ -227,10 +228,23 @@ TEST_F(RobustKeptTables, UnloadingFreesTheKeptTables)
     const ViewCellTable* first = ImportView(kFile, robust::kFixtureView, make, get);
     ASSERT_NE(nullptr, first);
     Snapshot kept = Take(first);
-    ASSERT_NE(nullptr, ImportView(kOtherFile, kOtherView, make, get));
-    EXPECT_EQ("", Changed(library, kept));
-    EXPECT_LT(0u, robust::ModuleBlocks::Live(library));
+    const ViewCellTable* second = ImportView(kOtherFile, kOtherView, make, get);
+    ASSERT_NE(nullptr, second);
+    Snapshot keptSecond = Take(second);
+    const size_t live = robust::ModuleBlocks::Live(library);
+    EXPECT_LT(0u, live);
     EXPECT_TRUE(FreeLibrary(library));
-    EXPECT_EQ(0u, robust::ModuleBlocks::Live(library)) << "blocks of the unloaded copy";
+    EXPECT_EQ(live, robust::ModuleBlocks::Live(library)) << "blocks of the unloaded copy";
+    EXPECT_TRUE(robust::HeapsIntact());
+    for (const Snapshot* s : {&kept, &keptSecond}) {
+        EXPECT_EQ(0, memcmp(s->table, s->header.data(), s->header.size())) << "the header";
+        for (size_t i = 0; i < s->slots.size(); ++i) {
+            SCOPED_TRACE("slot " + std::to_string(i));
+            ASSERT_EQ(s->slots[i], s->table->slots[i]);
+            if (s->slots[i]) {
+                EXPECT_EQ(s->cells[i], s->table->slots[i]);
+            }
+        }
+    }
     EXPECT_TRUE(robust::Clean(report));
 }

@@ -10,6 +10,7 @@
 
 #include "format/codepages.h"
 #include "jsonmodel.h"
+#include "tamby_version.h"
 #include "tambywriter.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr int kExitInput = 1;
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: tambymkdb OUT IN.json\n"
+    "usage: tambymkdb OUT IN.json, or tambymkdb --version\n"
     "  writes OUT, a database or a workspace file of the Tamby client, from the JSON\n"
     "  description IN.json (UTF-8; its \"kind\" says which). OUT is written whole or not\n"
     "  at all: on any error an existing OUT stays as it was.\n"
@@ -156,6 +157,10 @@ int main()
             fputs(kUsage, stdout);
             return 0;
         }
+    if (words.size() == 1 && words[0] == L"--version") {
+        fputs("tambymkdb " TAMBY_VERSION_TEXT "\n", stdout);
+        return 0;
+    }
     if (words.size() != 2)
         return Usage(words.size() < 2 ? "OUT and IN.json are both needed" : "more arguments than OUT and IN.json");
     const std::wstring& out = words[0];

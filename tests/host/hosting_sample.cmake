@@ -1,0 +1,18 @@
+# Writes OUT from the C block that follows "<!-- hosting-sample: import.c -->" in DOC
+# (docs/hosting.md), exactly as printed.
+file(READ "${DOC}" text)
+set(marker "<!-- hosting-sample: import.c -->\n```c\n")
+string(FIND "${text}" "${marker}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "${DOC}: no sample marked hosting-sample: import.c")
+endif()
+string(LENGTH "${marker}" length)
+math(EXPR at "${at} + ${length}")
+string(SUBSTRING "${text}" ${at} -1 text)
+string(FIND "${text}" "\n```\n" end)
+if(end LESS 0)
+  message(FATAL_ERROR "${DOC}: the sample's code block does not end")
+endif()
+math(EXPR end "${end} + 1")
+string(SUBSTRING "${text}" 0 ${end} code)
+file(WRITE "${OUT}" "${code}")
