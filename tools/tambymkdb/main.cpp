@@ -19,10 +19,12 @@ constexpr int kExitInput = 1;
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: tambymkdb OUT IN.json, or tambymkdb --version\n"
+    "usage: tambymkdb OUT IN.json\n"
     "  writes OUT, a database or a workspace file of the Tamby client, from the JSON\n"
     "  description IN.json (UTF-8; its \"kind\" says which). OUT is written whole or not\n"
     "  at all: on any error an existing OUT stays as it was.\n"
+    "usage: tambymkdb --version\n"
+    "  prints the version.\n"
     "exit codes: 0 written, 1 the input is wrong or OUT cannot be written, 2 bad arguments\n";
 
 // Messages go out in the system code page, as any console program's.
