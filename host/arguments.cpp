@@ -1,6 +1,7 @@
 // Table-driven parsing: each option names the commands that take it.
 #include "host/arguments.h"
 #include "host/hostlimits.h"
+#include "host/paths.h"
 
 namespace host {
 
@@ -56,31 +57,60 @@ const FlagOption kFlagOptions[] = {
     {L"--unattended", kPick | kImport | kBrowse, &Arguments::unattended},
 };
 
-const wchar_t kUsage[] =
-    L"usage:\n"
-    L"  sheethost install-client DIR [--version V] [--server NAME[=FOLDER]]...\n"
-    L"      install the replacement Tamby client into DIR and register it (version 9.0\n"
-    L"      unless given); each --server lists a server whose databases lie in FOLDER\n"
-    L"      (default DIR\\servers\\NAME)\n"
-    L"  sheethost pick [--unattended]\n"
-    L"      let the user choose a database of the client's workspace; print it\n"
-    L"  sheethost import [--server S] --file F --view V [--xlsx OUT] [--csv OUT] [--tsv]\n"
-    L"                   [--unattended]\n"
-    L"      import view V of database F (on server S; none for a local database)\n"
-    L"      and show it as a table; --xlsx writes it to OUT as a workbook, which a\n"
-    L"      spreadsheet opens with every cell's type and text as imported; --csv\n"
-    L"      writes it to OUT as CSV (UTF-8), with --tsv as TSV; --tsv without --csv\n"
-    L"      prints TSV instead of the table\n"
-    L"  sheethost browse --view V [--xlsx OUT] [--csv OUT] [--tsv] [--unattended]\n"
-    L"      pick, then import view V of the chosen database\n"
-    L"  sheethost --version\n"
-    L"      print the version\n"
+// The usage text: a part for each command, then what every command shares.
+const struct {
+    Command command;
+    const wchar_t* text;
+} kCommandUsage[] = {
+    {Command::InstallClient,
+     L"  sheethost install-client DIR [--version V] [--server NAME[=FOLDER]]...\n"
+     L"      install the replacement Tamby client into DIR and register it as version V\n"
+     L"      (a number such as 9.0, the default); each --server lists a server whose\n"
+     L"      databases lie in FOLDER (default DIR\\servers\\NAME; a relative FOLDER is\n"
+     L"      taken from the current folder)\n"},
+    {Command::Pick,
+     L"  sheethost pick [--unattended]\n"
+     L"      let the user choose a database of the client's workspace; print it\n"},
+    {Command::Import,
+     L"  sheethost import [--server S] --file F --view V [--xlsx OUT] [--csv OUT] [--tsv]\n"
+     L"                   [--unattended]\n"
+     L"      import view V of database F (on server S; none for a local database)\n"
+     L"      and show it as a table; --xlsx writes it to OUT as a workbook, which a\n"
+     L"      spreadsheet opens with every cell's type and text as imported; --csv\n"
+     L"      writes it to OUT as CSV (UTF-8), with --tsv as TSV, and to standard output\n"
+     L"      instead of the table when OUT is -; --tsv without --csv prints TSV\n"
+     L"      instead of the table\n"},
+    {Command::Browse,
+     L"  sheethost browse --view V [--xlsx OUT] [--csv OUT] [--tsv] [--unattended]\n"
+     L"      pick, then import view V of the chosen database\n"},
+    {Command::Version,
+     L"  sheethost --version\n"
+     L"      print the version\n"},
+};
+
+const wchar_t kUnattendedUsage[] =
     L"  --unattended answers the browse dialog with the database it selects on opening\n"
-    L"  and OK, and prints every message box to standard error and closes it.\n"
+    L"  and OK, and prints every message box to standard error and closes it; where no\n"
+    L"  one can see a window (Wine's null graphics driver) that is done anyway.\n";
+
+const wchar_t kExitCodes[] =
     L"exit codes: 0 done, 1 no database chosen, 2 bad arguments, 3 a library or the\n"
     L"  client is missing, 4 the output file cannot be written, 10 range too large,\n"
     L"  11 database cannot be opened, 12 no such view, 13 view has no entries,\n"
     L"  14 import failed, 15 unexpected result from the library\n";
+
+const wchar_t kStandardOutput[] = L"-";
+
+bool IsHelp(const std::wstring& word) { return word == L"help" || word == L"--help" || word == L"-h"; }
+
+// Two outputs to one file would leave only one of them.
+bool SameOutput(const std::wstring& a, const std::wstring& b)
+{
+    if (a == kStandardOutput || b == kStandardOutput)
+        return a == b;
+    std::wstring fullA = FullPath(a), fullB = FullPath(b);
+    return SamePath(fullA.empty() ? a : fullA, fullB.empty() ? b : fullB);
+}
 
 bool Refuse(std::wstring* error, const std::wstring& text)
 {
@@ -90,7 +120,18 @@ bool Refuse(std::wstring* error, const std::wstring& text)
 
 }  // namespace
 
-const wchar_t* UsageText() { return kUsage; }
+std::wstring UsageText(Command command)
+{
+    std::wstring text = L"usage:\n";
+    for (const auto& part : kCommandUsage)
+        if (command == Command::None || command == Command::Help || part.command == command)
+            text += part.text;
+    if (command != Command::InstallClient)
+        text += kUnattendedUsage;
+    return text + kExitCodes;
+}
+
+bool WritesToStandardOutput(const std::wstring& output) { return output == kStandardOutput; }
 
 bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments, std::wstring* error)
 {
@@ -105,8 +146,21 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
         }
     if (arguments->command == Command::None)
         return Refuse(error, L"unknown command \"" + argv[0] + L"\"");
-    if (arguments->command == Command::Help || arguments->command == Command::Version)
+    if (arguments->command == Command::Help) {
+        // help COMMAND: that command's part.
+        for (const CommandName& command : kCommands)
+            if (argv.size() > 1 && argv[1] == command.name && command.mask)
+                arguments->helpFor = command.command;
         return true;
+    }
+    if (arguments->command == Command::Version)
+        return true;
+    for (size_t i = 1; i < argv.size(); ++i)
+        if (IsHelp(argv[i]) && argv[i] != L"help") {
+            arguments->helpFor = arguments->command;
+            arguments->command = Command::Help;
+            return true;
+        }
 
     bool haveDirectory = false;
     bool seen[sizeof kValueOptions / sizeof kValueOptions[0]] = {};
@@ -164,14 +218,22 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
             arguments->version = kDefaultClientVersion;
         break;
     case Command::Import:
+    case Command::Browse:
+        if (arguments->workbook == kStandardOutput)
+            return Refuse(error, L"--xlsx needs a file: a workbook does not go to standard output");
+        if (!arguments->output.empty() && !arguments->workbook.empty() &&
+            SameOutput(arguments->output, arguments->workbook))
+            return Refuse(error, L"--csv and --xlsx name the same file, " + arguments->output +
+                                     L": each needs a file of its own");
+        if (arguments->command == Command::Browse) {
+            if (!arguments->haveView)
+                return Refuse(error, L"browse needs --view");
+            break;
+        }
         if (!arguments->haveFile)
             return Refuse(error, L"import needs --file");
         if (!arguments->haveView)
             return Refuse(error, L"import needs --view");
-        break;
-    case Command::Browse:
-        if (!arguments->haveView)
-            return Refuse(error, L"browse needs --view");
         break;
     default:
         break;

@@ -12,13 +12,14 @@ enum class Command { None, Help, Version, InstallClient, Pick, Import, Browse };
 
 struct Arguments {
     Command command = Command::None;
+    Command helpFor = Command::None;         // help: the command asked about (None: all)
     std::wstring directory;                  // install-client DIR
     std::wstring version;                    // install-client --version
     std::vector<std::wstring> servers;       // install-client --server NAME[=FOLDER]
     std::wstring server;                     // import --server (empty: a local database)
     std::wstring file;                       // import --file
     std::wstring view;                       // import, browse --view
-    std::wstring output;                     // import, browse --csv OUT
+    std::wstring output;                     // import, browse --csv OUT ("-": standard output)
     std::wstring workbook;                   // import, browse --xlsx OUT
     bool haveFile = false;
     bool haveView = false;
@@ -29,8 +30,11 @@ struct Arguments {
 // argv without the program name. On failure error says what is wrong.
 bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments, std::wstring* error);
 
-// The usage text printed by help and after a usage error.
-const wchar_t* UsageText();
+// The usage text printed by help: of one command, or of all for None or Help.
+std::wstring UsageText(Command command = Command::None);
+
+// --csv - : the CSV (or TSV) goes to standard output in place of the table.
+bool WritesToStandardOutput(const std::wstring& output);
 
 }  // namespace host
 

@@ -15,21 +15,6 @@ namespace host {
 namespace {
 
 constexpr DWORD kKeyNameSize = 256;
-constexpr DWORD kValueSize = 260;
-
-bool ReadText(HKEY key, const wchar_t* name, std::wstring* value)
-{
-    wchar_t buffer[kValueSize] = {};
-    DWORD size = sizeof buffer - sizeof(wchar_t);
-    DWORD type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
-        return false;
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        return false;
-    buffer[size / sizeof(wchar_t)] = L'\0';
-    *value = buffer;
-    return true;
-}
 
 }  // namespace
 
@@ -58,8 +43,7 @@ bool FindInstalledClient(InstalledClient* client)
         best = static_cast<float>(number);
         RegistryKey version(root.get(), name);
         std::wstring folder, program;
-        if (!version.IsOpen() || !ReadText(version.get(), kClientPathValue, &folder) ||
-            !ReadText(version.get(), kClientNameValue, &program))
+        if (!version.ReadText(kClientPathValue, &folder) || !version.ReadText(kClientNameValue, &program))
             continue;
         client->version = name;
         client->folder = WithoutTrailingBackslashes(folder);

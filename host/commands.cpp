@@ -26,6 +26,19 @@ int Failure(int exitCode, const std::wstring& text)
     return exitCode;
 }
 
+// Dialogs are answered when asked for, and where no person could answer them.
+bool AnswersDialogs(const Arguments& arguments)
+{
+    if (arguments.unattended)
+        return true;
+    std::wstring why = WhyNoOneSeesWindows();
+    if (why.empty())
+        return false;
+    PrintError(L"no one can see a window here (" + why +
+               L"), so dialogs and message boxes are answered as with --unattended");
+    return true;
+}
+
 bool StartUnattended(const Unattended& unattended, bool wanted)
 {
     if (!wanted || unattended.Active())
@@ -50,6 +63,8 @@ bool WriteFileWith(const std::wstring& path, Writer write, std::wstring* error)
 // The table on the terminal, or TSV when asked for without a file.
 void Show(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
 {
+    if (WritesToStandardOutput(arguments.output))
+        return;  // the CSV or TSV takes the table's place
     if (arguments.tsv && arguments.output.empty()) {
         ConsoleOutput out(Stream::Out);
         WriteDelimited(sheet, Format::Tsv, false, &out);
@@ -82,9 +97,18 @@ bool WriteFiles(const Sheet& sheet, const Arguments& arguments, const ImportRequ
             *why = L"the range's text cannot be converted to UTF-8";
             return false;
         };
-        if (!WriteFileWith(arguments.output, write, error))
-            return false;
-        *done += L"wrote " + arguments.output + (arguments.tsv ? L" (TSV, UTF-8)\n" : L" (CSV, UTF-8)\n");
+        if (WritesToStandardOutput(arguments.output)) {
+            ConsoleOutput out(Stream::Out);
+            std::wstring why;
+            if (!write(&out, &why) || !out.Flush()) {
+                *error = L"cannot write to standard output: " + (why.empty() ? SystemErrorText(GetLastError()) : why);
+                return false;
+            }
+        } else {
+            if (!WriteFileWith(arguments.output, write, error))
+                return false;
+            *done += L"wrote " + arguments.output + (arguments.tsv ? L" (TSV, UTF-8)\n" : L" (CSV, UTF-8)\n");
+        }
     }
     if (!arguments.workbook.empty()) {
         auto write = [&](Output* out, std::wstring* why) { return WriteWorkbook(sheet, request.view, out, why); };
@@ -101,7 +125,8 @@ bool WriteFiles(const Sheet& sheet, const Arguments& arguments, const ImportRequ
 class Delivery {
 public:
     Delivery(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
-        : terminal_([&sheet, &arguments, &request] { Show(sheet, arguments, request); }),
+        : report_(WritesToStandardOutput(arguments.output) ? Stream::Err : Stream::Out),
+          terminal_([&sheet, &arguments, &request] { Show(sheet, arguments, request); }),
           files_([this, &sheet, &arguments, &request] {
               written_ = WriteFiles(sheet, arguments, request, &done_, &error_);
           })
@@ -114,11 +139,13 @@ public:
         files_.Join();
         if (!written_)
             return Failure(kExitOutput, error_);
-        Print(Stream::Out, done_);
+        Print(report_, done_);
         return kExitOk;
     }
 
 private:
+    // What was written goes where it cannot mix with data on standard output.
+    Stream report_;
     // Before the workers, which use them from the start.
     std::wstring done_;
     std::wstring error_;
@@ -165,8 +192,9 @@ int Pick(Choice* choice)
 
 int RunPick(const Arguments& arguments)
 {
-    Unattended unattended(arguments.unattended);
-    if (!StartUnattended(unattended, arguments.unattended))
+    bool answer = AnswersDialogs(arguments);
+    Unattended unattended(answer);
+    if (!StartUnattended(unattended, answer))
         return kExitSetup;
     Choice choice;
     return Pick(&choice);
@@ -178,8 +206,9 @@ int RunImport(const Arguments& arguments)
     std::wstring error;
     if (!MakeImportRequest(arguments.server, arguments.file, arguments.view, &request, &error))
         return Failure(kExitUsage, error);
-    Unattended unattended(arguments.unattended);
-    if (!StartUnattended(unattended, arguments.unattended))
+    bool answer = AnswersDialogs(arguments);
+    Unattended unattended(answer);
+    if (!StartUnattended(unattended, answer))
         return kExitSetup;
     return Import(arguments, request);
 }
@@ -191,8 +220,9 @@ int RunBrowse(const Arguments& arguments)
     // The view name is checked before the dialog opens, so a bad one wastes no choice.
     if (!MakeImportRequest(L"", L"", arguments.view, &request, &error))
         return Failure(kExitUsage, error);
-    Unattended unattended(arguments.unattended);
-    if (!StartUnattended(unattended, arguments.unattended))
+    bool answer = AnswersDialogs(arguments);
+    Unattended unattended(answer);
+    if (!StartUnattended(unattended, answer))
         return kExitSetup;
     Choice choice;
     int exitCode = Pick(&choice);

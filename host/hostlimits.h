@@ -59,6 +59,8 @@ constexpr const wchar_t* kClientLibrary = L"TAMBYLIB.dll";
 constexpr const wchar_t* kClientSettings = L"tamby.ini";
 constexpr const wchar_t* kClientDataFolder = L"data";
 constexpr const wchar_t* kClientServersFolder = L"servers";
+// install-client over another folder names at most this many databases left behind.
+constexpr size_t kMaxFilesListed = 20;
 // Built beside sheethost.exe and installed as the client's program file.
 constexpr const wchar_t* kClientProgramSource = L"tambyclient.exe";
 
@@ -69,6 +71,10 @@ constexpr const wchar_t* kTessikLibrary = L"Tessik.dll";
 // browse dialog may stay open after OK before it is cancelled.
 constexpr unsigned kAnswerDelayMs = 20;
 constexpr unsigned kRefusedOkDelayMs = 300;
+// Where Wine's graphics driver is chosen; with the null one no window is seen.
+constexpr const wchar_t* kWineDriversKey = L"Software\\Wine\\Drivers";
+constexpr const wchar_t* kWineGraphicsValue = L"Graphics";
+constexpr const wchar_t* kWineNullDriver = L"null";
 // The static control that holds a message box's text.
 constexpr int kMessageBoxTextId = 0xFFFF;
 

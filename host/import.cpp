@@ -7,6 +7,7 @@
 #include "host/celltable.h"
 #include "host/hostlimits.h"
 #include "host/import.h"
+#include "host/openstatus.h"
 #include "host/registrykey.h"
 #include "host/text.h"
 
@@ -109,6 +110,12 @@ int ImportView(const ImportLibraries& libraries, const ImportRequest& request, S
     DWORD rows = 0;
     int result = libraries.makeRangeFromView(request.server.c_str(), request.file.c_str(), request.view.c_str(),
                                              &columns, &rows);
+    if (result == TESSIK_CANNOT_OPEN) {
+        // A missing file, an unlisted server and a damaged file each need another remedy.
+        *error = L"database cannot be opened: " + DatabaseName(request) + L": " +
+                 WhyDatabaseCannotOpen(libraries.client, request.server, request.file);
+        return kExitCannotOpen;
+    }
     if (result != TESSIK_OK)
         return Explain(result, false, request, error);
     ViewCellTable* table = nullptr;

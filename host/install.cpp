@@ -19,6 +19,7 @@ namespace {
 struct Server {
     std::wstring name;
     std::wstring folder;
+    std::wstring given;  // FOLDER of NAME=FOLDER, empty for the default
 };
 
 int Fail(const std::wstring& text)
@@ -60,6 +61,8 @@ bool ParseServer(const std::wstring& given, const std::wstring& directory, Serve
         *error = L"\"" + given + L"\" is no server name (use --server NAME or --server NAME=FOLDER)";
         return false;
     }
+    if (equals != std::wstring::npos)
+        server->given = folder;
     server->folder = FullPath(folder);
     if (server->folder.empty()) {
         *error = L"the folder of server " + server->name + L" is not a valid path: " + folder;
@@ -68,9 +71,86 @@ bool ParseServer(const std::wstring& given, const std::wstring& directory, Serve
     return true;
 }
 
+// A note for a folder given relative to the current folder, which it was resolved against.
+std::wstring FromCurrentFolder(const std::wstring& given)
+{
+    bool absolute = (given.size() >= 3 && given[1] == L':' && (given[2] == L'\\' || given[2] == L'/')) ||
+                    given.compare(0, 2, L"\\\\") == 0;
+    return absolute || given.empty() ? std::wstring()
+                                     : L" (\"" + given + L"\" is relative: taken from the current folder)";
+}
+
+// Every file below folder, at most limit of them; count gets how many there are.
+void ListFiles(const std::wstring& folder, size_t limit, std::vector<std::wstring>* files, size_t* count)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(JoinPath(folder, L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        std::wstring path = JoinPath(folder, name);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            ListFiles(path, limit, files, count);
+            continue;
+        }
+        if (files->size() < limit)
+            files->push_back(path);
+        ++*count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// The data and server folders that the settings of an installation in folder name.
+std::vector<std::wstring> InstalledFolders(const std::wstring& folder)
+{
+    std::wstring settings = JoinPath(folder, kClientSettings);
+    std::vector<wchar_t> buffer(32768);
+    std::vector<std::wstring> folders;
+    DWORD length = GetPrivateProfileStringW(L"Tamby", L"Directory", L"", buffer.data(),
+                                            static_cast<DWORD>(buffer.size()), settings.c_str());
+    folders.push_back(length ? std::wstring(buffer.data(), length) : JoinPath(folder, kClientDataFolder));
+    length = GetPrivateProfileSectionW(L"Servers", buffer.data(), static_cast<DWORD>(buffer.size()), settings.c_str());
+    for (const wchar_t* line = buffer.data(); line < buffer.data() + length && *line; line += lstrlenW(line) + 1) {
+        const wchar_t* equals = wcschr(line, L'=');
+        if (equals && equals[1])
+            folders.push_back(equals + 1);
+    }
+    return folders;
+}
+
+// What an install over another folder under the same version leaves behind.
+void TellAboutRepointing(const std::wstring& version, const std::wstring& old, const std::wstring& directory,
+                         const std::vector<std::wstring>& newFolders)
+{
+    std::vector<std::wstring> files;
+    size_t count = 0;
+    for (const std::wstring& folder : InstalledFolders(WithoutTrailingBackslashes(old))) {
+        bool kept = false;
+        for (const std::wstring& used : newFolders)
+            kept = kept || SamePath(FullPath(folder), used);
+        if (!kept)
+            ListFiles(folder, kMaxFilesListed, &files, &count);
+    }
+    std::wstring text = L"note: version " + version + L" was installed in " + old + L"; it now points to " + directory;
+    if (count == 0) {
+        PrintError(text + L" (no database was left in the old folders)");
+        return;
+    }
+    text += L", so the databases of the old installation are no longer found:";
+    for (const std::wstring& file : files)
+        text += L"\n  " + file;
+    if (count > files.size())
+        text += L"\n  and " + std::to_wstring(count - files.size()) + L" more";
+    text += L"\n  copy them into the new installation's folders, or install into " + old + L" again";
+    PrintError(text);
+}
+
 bool CopyBeside(const std::wstring& source, const std::wstring& target, std::wstring* error)
 {
-    if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, source.c_str(), -1, target.c_str(), -1) == CSTR_EQUAL)
+    if (SamePath(source, target))
         return true;
     if (CopyFileW(source.c_str(), target.c_str(), FALSE))
         return true;
@@ -92,6 +172,14 @@ bool SettingsText(const std::wstring& dataFolder, const std::vector<Server>& ser
         return true;
     *error = L"the settings hold a name or a folder that the ANSI code page cannot write";
     return false;
+}
+
+// The folder a version is registered for now.
+bool RegisteredFolder(const std::wstring& version, std::wstring* folder)
+{
+    std::wstring keyName = std::wstring(kClientKey) + L"\\" + version;
+    RegistryKey key(HKEY_LOCAL_MACHINE, keyName.c_str());
+    return key.ReadText(kClientPathValue, folder);
 }
 
 bool Register(const std::wstring& version, const std::wstring& folder, std::wstring* error)
@@ -117,8 +205,10 @@ bool Register(const std::wstring& version, const std::wstring& folder, std::wstr
 
 int InstallClient(const Arguments& arguments)
 {
-    if (!IsVersionName(arguments.version))
-        return Fail(L"the version \"" + arguments.version + L"\" is not a number above 0 such as 9.0");
+    if (!IsVersionName(arguments.version)) {
+        PrintError(L"the version \"" + arguments.version + L"\" is not a number above 0 such as 9.0");
+        return kExitUsage;
+    }
     std::wstring directory = FullPath(arguments.directory);
     if (directory.empty())
         return Fail(L"the folder \"" + arguments.directory + L"\" is not a valid path");
@@ -151,16 +241,21 @@ int InstallClient(const Arguments& arguments)
         return Fail(error);
     if (!ReplaceFile(settingsFile, settings))
         return Fail(L"cannot write " + settingsFile + L": " + SystemErrorText(GetLastError()));
+    std::wstring oldFolder;
+    bool repointed = RegisteredFolder(arguments.version, &oldFolder) && !SamePath(FullPath(oldFolder), directory);
     if (!Register(arguments.version, directory, &error))
         return Fail(error);
 
     std::wstring report = L"installed the Tamby client, version " + arguments.version + L", in " + directory +
-                          L"\n  program   " + program + L"\n  library   " + library + L"\n  settings  " +
-                          settingsFile + L"\n  data      " + dataFolder + L"\n";
+                          FromCurrentFolder(arguments.directory) + L"\n  program   " + program + L"\n  library   " +
+                          library + L"\n  settings  " + settingsFile + L"\n  data      " + dataFolder + L"\n";
     for (const Server& server : servers)
-        report += L"  server    " + server.name + L" = " + server.folder + L"\n";
+        report += L"  server    " + server.name + L" = " + server.folder + FromCurrentFolder(server.given) + L"\n";
     report += L"  registry  HKLM\\" + std::wstring(kClientKey) + L"\\" + arguments.version + L" (Path, Name)\n";
     Print(Stream::Out, report);
+    if (repointed)
+        TellAboutRepointing(arguments.version, oldFolder, directory,
+                            std::vector<std::wstring>(folders.begin() + 1, folders.end()));
 
     InstalledClient found;
     if (FindInstalledClient(&found) && found.version != arguments.version)

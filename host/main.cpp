@@ -53,7 +53,7 @@ int main()
         Print(Stream::Out, L"sheethost " TAMBY_VERSION_TEXT L"\n");
         return kExitOk;
     default:
-        Print(Stream::Out, UsageText());
+        Print(Stream::Out, UsageText(arguments.helpFor));
         return kExitOk;
     }
 }

@@ -49,6 +49,11 @@ std::wstring FullPath(const std::wstring& path)
     return WithoutTrailingBackslashes(std::wstring(buffer.data(), written));
 }
 
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
+}
+
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
     if (!folder.empty() && folder.back() == L'\\')

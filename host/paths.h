@@ -13,6 +13,8 @@ std::wstring ProgramFolder();
 std::wstring FullPath(const std::wstring& path);
 // The path without trailing backslashes, except the one of a drive root ("C:\\").
 std::wstring WithoutTrailingBackslashes(std::wstring path);
+// Paths equal but for case, as the file system compares them.
+bool SamePath(const std::wstring& a, const std::wstring& b);
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool CreateFolders(const std::wstring& folder);

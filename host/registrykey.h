@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace host {
 
 class RegistryKey {
@@ -27,6 +29,22 @@ public:
     bool IsOpen() const { return status_ == ERROR_SUCCESS; }
     LONG Status() const { return status_; }
     HKEY get() const { return key_; }
+
+    // A text value (REG_SZ or REG_EXPAND_SZ) of less than MAX_PATH characters.
+    bool ReadText(const wchar_t* name, std::wstring* value) const
+    {
+        wchar_t buffer[MAX_PATH] = {};
+        DWORD size = sizeof buffer - sizeof(wchar_t);
+        DWORD type = 0;
+        if (!IsOpen() ||
+            RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+            return false;
+        if (type != REG_SZ && type != REG_EXPAND_SZ)
+            return false;
+        buffer[size / sizeof(wchar_t)] = L'\0';
+        *value = buffer;
+        return true;
+    }
 
 private:
     HKEY key_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "host/console.h"
 #include "host/hostlimits.h"
+#include "host/registrykey.h"
 #include "host/unattended.h"
 
 namespace host {
@@ -148,6 +149,24 @@ LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+std::wstring WhyNoOneSeesWindows()
+{
+    USEROBJECTFLAGS flags = {};
+    DWORD needed = 0;
+    if (GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags, &needed) &&
+        !(flags.dwFlags & WSF_VISIBLE))
+        return L"its window station is not visible";
+    // Wine's null driver makes windows that work but are drawn nowhere; Wine reports its
+    // window station visible all the same.
+    if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+        return std::wstring();
+    RegistryKey drivers(HKEY_CURRENT_USER, kWineDriversKey);
+    std::wstring driver;
+    if (drivers.ReadText(kWineGraphicsValue, &driver) && lstrcmpiW(driver.c_str(), kWineNullDriver) == 0)
+        return L"Wine runs it with the null graphics driver";
+    return std::wstring();
+}
 
 Unattended::Unattended(bool enabled)
 {

@@ -7,7 +7,13 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace host {
+
+// Why no person can see a window this process opens (Wine's null graphics driver, a
+// window station that is not visible), or empty when one can.
+std::wstring WhyNoOneSeesWindows();
 
 class Unattended {
 public:

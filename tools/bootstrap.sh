@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian 12 machine, and only what is
 # missing: a second run with everything present returns within a second.
 #   tools/bootstrap.sh                  build and test tools
-#   tools/bootstrap.sh --screen         also Xvfb, ImageMagick and Japanese fonts (screenshots)
+#   tools/bootstrap.sh --screen         also Xvfb, ImageMagick, xdotool and Japanese fonts (screenshots)
 #   tools/bootstrap.sh --spreadsheets   also LibreOffice Calc (headless) and Gnumeric, which
 #                                       the read-back test of sheethost's workbooks uses
 #                                       (large: some 70 packages, half a minute here)
@@ -25,7 +25,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # python3: the release package (tools/package) and its tests.
 packages=(wine wine32:i386 g++-mingw-w64-i686 googletest nlohmann-json3-dev libz-mingw-w64-dev cmake make locales python3)
 if [ "$want_screen" -eq 1 ]; then
-  packages+=(xvfb imagemagick fonts-ipafont-gothic fonts-wine x11-apps)
+  packages+=(xvfb imagemagick fonts-ipafont-gothic fonts-wine x11-apps x11-utils xdotool)
 fi
 if [ "$want_spreadsheets" -eq 1 ]; then
   packages+=(libreoffice-calc-nogui gnumeric python3)

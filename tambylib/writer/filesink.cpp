@@ -1,9 +1,8 @@
 // FileSink: temporary file, buffered writes, patches, rename on commit.
 #include "filesink.h"
 
-#include <cstdio>
-
 #include "format/codepages.h"
+#include "tambywriter.h"
 
 namespace tambywriter {
 
@@ -12,6 +11,23 @@ namespace {
 constexpr size_t kBufferBytes = 1 << 20;
 
 }  // namespace
+
+std::string SystemErrorText(DWORD code)
+{
+    if (code == ERROR_PATH_NOT_FOUND)
+        return "its folder does not exist";
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = length && text ? std::wstring(text, length) : L"error " + std::to_wstring(code);
+    if (text)
+        LocalFree(text);
+    while (!wide.empty() &&
+           (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.'))
+        wide.pop_back();
+    return tambyfmt::WideToUtf8(wide);
+}
 
 FileSink::~FileSink()
 {
@@ -23,10 +39,9 @@ FileSink::~FileSink()
 
 bool FileSink::Fail(const char* what, const std::wstring& path)
 {
-    char text[64];
-    snprintf(text, sizeof text, " (error %lu)", GetLastError());
+    DWORD code = GetLastError();
     if (failure_.empty())
-        failure_ = std::string(what) + " " + tambyfmt::WideToUtf8(path) + text;
+        failure_ = std::string(what) + " " + tambyfmt::WideToUtf8(path) + ": " + SystemErrorText(code);
     return false;
 }
 
@@ -36,7 +51,7 @@ bool FileSink::Open(const std::wstring& target, std::string* message)
     temporary_ = target + L".partial-" + std::to_wstring(GetCurrentProcessId());
     file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE) {
-        Fail("cannot create", temporary_);
+        Fail("cannot write", target_);
         *message = failure_;
         return false;
     }
@@ -51,7 +66,7 @@ bool FileSink::Flush()
         DWORD written = 0;
         if (!WriteFile(file_, buffer_.data() + done, static_cast<DWORD>(buffer_.size() - done), &written, nullptr) ||
             written == 0)
-            return Fail("cannot write", temporary_);
+            return Fail("cannot write", target_);
         done += written;
     }
     buffer_.clear();
@@ -82,7 +97,7 @@ bool FileSink::Patch(DWORD offset, const void* data, size_t size)
     if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
         !WriteFile(file_, data, static_cast<DWORD>(size), &written, nullptr) || written != size ||
         !SetFilePointerEx(file_, end, nullptr, FILE_BEGIN))
-        return Fail("cannot write", temporary_);
+        return Fail("cannot write", target_);
     return true;
 }
 
@@ -90,7 +105,7 @@ bool FileSink::Commit(std::string* message)
 {
     bool ok = failure_.empty() && Flush();
     if (ok && !FlushFileBuffers(file_))
-        ok = Fail("cannot write", temporary_);
+        ok = Fail("cannot write", target_);
     CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
     if (ok && !MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {

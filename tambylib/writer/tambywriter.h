@@ -113,6 +113,9 @@ bool EncodeEntry(const Entry& entry, DWORD noteId, std::string* out, Error* erro
 // The workspace object, padded to at least 60 bytes.
 std::string EncodeWorkspaceObject(const Workspace& workspace);
 
+// The system's text for an error code (UTF-8, one line, no final period).
+std::string SystemErrorText(DWORD code);
+
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS" into a time value; false when invalid.
 bool ParseTime(const std::string& text, TAMBY_TIME* time);
 

@@ -110,6 +110,10 @@ TEST(HostArguments, Refused)
         {"install without folder", {L"install-client"}, L"install-client needs the folder to install into"},
         {"install into two folders", {L"install-client", L"C:\\a", L"C:\\b"}, L"unexpected argument \"C:\\b\""},
         {"browse without view", {L"browse", L"--unattended"}, L"browse needs --view"},
+        {"one file for both outputs", {L"browse", L"--view", L"v", L"--csv", L"out.x", L"--xlsx", L".\\OUT.X"},
+         L"--csv and --xlsx name the same file, out.x: each needs a file of its own"},
+        {"a workbook to standard output", {L"import", L"--file", L"f", L"--view", L"v", L"--xlsx", L"-"},
+         L"--xlsx needs a file: a workbook does not go to standard output"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +154,17 @@ TEST(HostArguments, Accepted)
 
     ASSERT_TRUE(host::ParseArguments({L"--help"}, &a, &error));
     EXPECT_EQ(host::Command::Help, a.command);
+    EXPECT_EQ(host::Command::None, a.helpFor);
+
+    // Help on one command wins over what else is wrong on its line.
+    ASSERT_TRUE(host::ParseArguments({L"import", L"--view", L"v", L"--help"}, &a, &error));
+    EXPECT_EQ(host::Command::Help, a.command);
+    EXPECT_EQ(host::Command::Import, a.helpFor);
+
+    ASSERT_TRUE(host::ParseArguments({L"import", L"--file", L"f", L"--view", L"v", L"--csv", L"-", L"--xlsx", L"-.xlsx"},
+                                     &a, &error));
+    EXPECT_TRUE(host::WritesToStandardOutput(a.output));
+    EXPECT_FALSE(host::WritesToStandardOutput(a.workbook));
 }
 
 TEST(HostCellTable, ReadsColumnMajorSlots)

@@ -271,16 +271,17 @@ TEST_F(HostSampleClient, InstallClientIntoAFreshPrefix)
 
 TEST_F(HostSampleClient, InstallClientRefusals)
 {
-    struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
-        {"version that is no number", " --version 9.x", "the version \"9.x\" is not a number above 0"},
-        {"version 0", " --version 0", "the version \"0\" is not a number above 0"},
-        {"server name with a bracket", " --server [srv]", "\"[srv]\" is no server name"},
-        {"empty server name", " --server =C:\\x", "\"=C:\\x\" is no server name"},
+    struct Case { const char* name; std::string arguments; unsigned exitCode; std::string message; } cases[] = {
+        {"version that is no number", " --version 9.x", kUsage, "the version \"9.x\" is not a number above 0"},
+        {"version of letters", " --version abc", kUsage, "the version \"abc\" is not a number above 0"},
+        {"version 0", " --version 0", kUsage, "the version \"0\" is not a number above 0"},
+        {"server name with a bracket", " --server [srv]", kSetup, "\"[srv]\" is no server name"},
+        {"empty server name", " --server =C:\\x", kSetup, "\"=C:\\x\" is no server name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramResult install = RunHost("install-client " + Quote(dir_) + c.arguments);
-        EXPECT_EQ(unsigned(kSetup), install.exitCode);
+        EXPECT_EQ(c.exitCode, install.exitCode);
         EXPECT_TRUE(Contains(install.err, c.message)) << install.err;
         EXPECT_FALSE(support::RegistryKeyExists(HKEY_LOCAL_MACHINE, support::kTambyKey));
     }
@@ -374,13 +375,26 @@ TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
                 "{\"kind\": \"database\", \"title\": \"bad\", \"views\": [{\"name\": \"V2\", \"format\": "
                 "{\"version\": 2}, \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], \"entries\": "
                 "[{\"values\": [{\"number\": 1}]}]}]}");
+    std::string daily = support::ReadBytes(dir_ + "\\data\\sales\\daily.tdb");
+    ASSERT_TRUE(support::WriteBytes(dir_ + "\\data\\truncated.tdb", daily.substr(0, daily.size() / 2)));
+    ASSERT_TRUE(support::WriteBytes(dir_ + "\\data\\garbage.tdb", std::string(4096, '\x5A')));
+    ASSERT_TRUE(support::WriteBytes(dir_ + "\\data\\empty.tdb", ""));
     struct Case { const char* name; std::string arguments; unsigned exitCode; std::string message; } cases[] = {
         {"too many columns", "--file wide.tdb --view Wide", kTooLarge,
          "the range is too large: more than 256 columns or more than 65536 rows (title row included)"},
         {"missing file", "--file missing.tdb --view V", kCannotOpen,
-         "database cannot be opened: local file \"missing.tdb\""},
+         "database cannot be opened: local file \"missing.tdb\": there is no such file"},
+        {"missing file on a server", "--server srv01 --file missing.tdb --view V", kCannotOpen,
+         "database cannot be opened: file \"missing.tdb\" on server \"srv01\": there is no such file"},
         {"server not listed", "--server elsewhere --file sales\\customers.tdb --view ByCompany", kCannotOpen,
-         "database cannot be opened: file \"sales\\customers.tdb\" on server \"elsewhere\""},
+         "database cannot be opened: file \"sales\\customers.tdb\" on server \"elsewhere\": the server is not "
+         "listed in the client's tamby.ini"},
+        {"truncated file", "--file truncated.tdb --view ByPerson", kCannotOpen,
+         "database cannot be opened: local file \"truncated.tdb\": the file is there but damaged"},
+        {"garbage", "--file garbage.tdb --view V", kCannotOpen,
+         "database cannot be opened: local file \"garbage.tdb\": the file is there but damaged"},
+        {"empty file", "--file empty.tdb --view V", kCannotOpen,
+         "database cannot be opened: local file \"empty.tdb\": the file is there but damaged"},
         {"no such view", "--file sales\\daily.tdb --view " + Quote(U("ない")), kNoView,
          U("no view named \"ない\" in local file \"sales\\daily.tdb\"")},
         {"view without entries", "--file sales\\daily.tdb --view " + Quote(U("空のビュー")), kNoEntries,
@@ -461,6 +475,133 @@ TEST_F(HostSampleClient, UnattendedBrowseNeverHangs)
     }
 }
 
+// The README's commands, as a newcomer types them: the sample client, then a database of
+// one's own with a cell over 512 bytes, imported and browsed without --unattended, in a
+// prefix where no one sees a window. None of them may wait for a person.
+TEST_F(HostSampleClient, ReadmeCommandsNeverWaitForAPerson)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    std::string tool = Quote(support::ExeDir() + "\\tambymkdb.exe");
+    std::string mine = FromUnix(TAMBY_HOST_FIXTURE_DIR) + "\\mine.json";
+    ProgramResult built = support::RunProgram(tool + " " + Quote(dir_ + "\\data\\mine.tdb") + " " + Quote(mine));
+    ASSERT_EQ(0u, built.exitCode) << built.err;
+    std::string workspace = support::ReadBytes(support::ExeDir() + "\\..\\samples\\workspace.json");
+    size_t end = workspace.rfind(']');
+    ASSERT_NE(std::string::npos, end);
+    workspace.insert(end, ",{\"page\": 0, \"title\": \"Mine\", \"server\": \"\", \"file\": \"mine.tdb\"}");
+    ASSERT_TRUE(support::WriteBytes(root_ + "\\workspace.json", workspace));
+    built = support::RunProgram(tool + " " + Quote(dir_ + "\\data\\desktop.dsk") + " " +
+                                Quote(root_ + "\\workspace.json"));
+    ASSERT_EQ(0u, built.exitCode) << built.err;
+
+    const std::string noOneSees =
+        "sheethost: no one can see a window here (Wine runs it with the null graphics driver), so dialogs and "
+        "message boxes are answered as with --unattended";
+    const std::string warning = "unattended: message box \"Ploxa Tambyデータ機能\":\n  512バイトを超えるセル入力";
+    std::string xlsx = root_ + "\\mine.xlsx";
+    struct Case { const char* name; std::string arguments; std::string out; std::string err; } cases[] = {
+        {"run it by hand: a server's database",
+         "import --server srv01 --file sales\\customers.tdb --view " + Quote(U("会社名順")),
+         "view \"" + support::AnsiToUtf8(U("会社名順")) + "\": 5 columns", noOneSees},
+        {"one's own database with a long cell", "import --file mine.tdb --view \"My view\" --xlsx " + Quote(xlsx),
+         "view \"My view\": 5 columns, 6 rows (the titles and 5 entries)", warning},
+        {"the same without --xlsx", "import --file mine.tdb --view \"My view\"", "| 長い備考です。長い備考です...\n",
+         noOneSees},
+        {"pick without --unattended", "pick", "file:   mine.tdb\n", "pressing OK on \"Mine\""},
+        {"browse, as the README gives it", "browse --view \"My view\" --unattended", "5 columns, 6 rows", warning},
+        {"browse without --unattended", "browse --view \"My view\"", "file:   mine.tdb\n", noOneSees},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramResult run =
+            support::RunProgram(Quote(support::ExeDir() + "\\sheethost.exe") + " " + c.arguments, 30000);
+        ASSERT_FALSE(run.timedOut) << "sheethost waited for a person";
+        EXPECT_EQ(0u, run.exitCode) << run.err;
+        EXPECT_TRUE(Contains(run.out, c.out)) << run.out;
+        EXPECT_TRUE(Contains(run.err, c.err)) << run.err;
+    }
+    EXPECT_EQ(0u, support::ReadBytes(xlsx).find("PK\x03\x04"));
+    EXPECT_TRUE(Contains(support::ReadBytes(work_ + "\\Corvane.txt"), "My view\r\n[E3]\r\n")) << "the long cell's log";
+}
+
+TEST_F(HostSampleClient, OutputsToStandardOutputAndToOneFileOnlyOnce)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    const std::string view = "--file " + Quote("sales\\daily.tdb") + " --view " + Quote(U("担当者別"));
+    ProgramResult csv = RunHost("import " + view + " --csv - --unattended");
+    ASSERT_EQ(0u, csv.exitCode) << csv.err;
+    EXPECT_EQ(Expected("sales-by-person.csv"), csv.out) << "the CSV alone, in place of the table";
+
+    std::string xlsx = root_ + "\\out.xlsx";
+    ProgramResult both = RunHost("import " + view + " --csv - --xlsx " + Quote(xlsx) + " --unattended");
+    ASSERT_EQ(0u, both.exitCode) << both.err;
+    EXPECT_EQ(Expected("sales-by-person.csv"), both.out);
+    EXPECT_TRUE(Contains(both.err, "wrote " + xlsx + " (workbook)")) << both.err;
+
+    ASSERT_TRUE(support::WriteBytes(xlsx, "kept"));
+    struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
+        {"one file for both", "--csv " + Quote(xlsx) + " --xlsx " + Quote(xlsx),
+         "sheethost: --csv and --xlsx name the same file, " + xlsx + ": each needs a file of its own"},
+        {"one file by two spellings", "--xlsx " + Quote(xlsx) + " --csv " + Quote(root_ + "\\.\\OUT.XLSX"),
+         "--csv and --xlsx name the same file"},
+        {"a workbook to standard output", "--xlsx -", "sheethost: --xlsx needs a file"},
+        {"both to standard output", "--csv - --xlsx -", "sheethost: --xlsx needs a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramResult run = RunHost("import " + view + " " + c.arguments + " --unattended");
+        EXPECT_EQ(unsigned(kUsage), run.exitCode);
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_EQ("kept", support::ReadBytes(xlsx));
+    }
+}
+
+TEST_F(HostSampleClient, InstallingElsewhereTellsWhatIsLeftBehind)
+{
+    std::string first = root_ + "\\first";
+    ProgramResult install = RunHost("install-client " + Quote(first) + " --server srv01");
+    ASSERT_EQ(0u, install.exitCode) << install.err;
+    std::string message;
+    ASSERT_TRUE(support::BuildDatabase(first + "\\data\\mine.tdb", R"({"kind": "database"})", &message)) << message;
+    ASSERT_TRUE(support::BuildDatabase(first + "\\servers\\srv01\\shared.tdb", R"({"kind": "database"})", &message))
+        << message;
+
+    ProgramResult again = RunHost("install-client " + Quote(first) + " --server srv01");
+    ASSERT_EQ(0u, again.exitCode) << again.err;
+    EXPECT_FALSE(Contains(again.err, "note: version")) << "the same folder again is no move: " << again.err;
+
+    ProgramResult moved = RunHost("install-client " + Quote(dir_));
+    ASSERT_EQ(0u, moved.exitCode) << moved.err;
+    EXPECT_TRUE(Contains(moved.err, "sheethost: note: version 9.0 was installed in " + first + "; it now points to " +
+                                        dir_ + ", so the databases of the old installation are no longer found:\n"))
+        << moved.err;
+    EXPECT_TRUE(Contains(moved.err, "\n  " + first + "\\data\\mine.tdb\n")) << moved.err;
+    EXPECT_TRUE(Contains(moved.err, "\n  " + first + "\\servers\\srv01\\shared.tdb\n")) << moved.err;
+
+    // A server folder shared by both installations leaves nothing behind.
+    ProgramResult shared = RunHost("install-client " + Quote(first) + " --server " +
+                                   Quote("srv01=" + first + "\\servers\\srv01"));
+    ASSERT_EQ(0u, shared.exitCode) << shared.err;
+    EXPECT_TRUE(Contains(shared.err, "note: version 9.0 was installed in " + dir_ + "; it now points to " + first +
+                                         " (no database was left in the old folders)"))
+        << shared.err;
+
+    // A relative server folder is taken from the current folder, and says so.
+    char current[MAX_PATH] = {};
+    ASSERT_NE(0u, GetCurrentDirectoryA(MAX_PATH, current));
+    std::string relative = "sheethost-test-" + std::to_string(GetCurrentProcessId());
+    ProgramResult relativeRun = RunHost("install-client " + Quote(first) + " --server " + Quote("rel=" + relative));
+    support::RemoveTree(std::string(current) + "\\" + relative);
+    ASSERT_EQ(0u, relativeRun.exitCode) << relativeRun.err;
+    EXPECT_TRUE(Contains(relativeRun.out, "  server    rel = " + std::string(current) + "\\" + relative + " (\"" +
+                                               relative + "\" is relative: taken from the current folder)\n"))
+        << relativeRun.out;
+}
+
 TEST(HostSheethostArguments, OverLongAndMissingArguments)
 {
     std::string longView(300, 'v');
@@ -487,9 +628,19 @@ TEST(HostSheethostArguments, OverLongAndMissingArguments)
         EXPECT_EQ(c.exitCode, run.exitCode);
         EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
     }
-    ProgramResult help = RunHost("help");
-    EXPECT_EQ(0u, help.exitCode);
-    EXPECT_TRUE(Contains(help.out, "sheethost import [--server S] --file F --view V")) << help.out;
+    struct Help { const char* arguments; bool install; bool import; } helps[] = {
+        {"help", true, true}, {"--help", true, true}, {"import --help", false, true},
+        {"import --file f -h", false, true}, {"help import", false, true}, {"install-client --help", true, false},
+    };
+    for (const Help& h : helps) {
+        SCOPED_TRACE(h.arguments);
+        ProgramResult help = RunHost(h.arguments);
+        EXPECT_EQ(0u, help.exitCode);
+        EXPECT_EQ(0u, help.out.find("usage:\n")) << help.out;
+        EXPECT_EQ(h.import, Contains(help.out, "sheethost import [--server S] --file F --view V")) << help.out;
+        EXPECT_EQ(h.install, Contains(help.out, "sheethost install-client DIR")) << help.out;
+        EXPECT_TRUE(Contains(help.out, "exit codes: 0 done")) << help.out;
+    }
 }
 
 // The sample host of docs/hosting.md, built from the guide as printed: on the sample

@@ -39,7 +39,11 @@ TEST(TambymkdbErrors, NameTheJsonPathAndLeaveNoFile)
         std::string json;
         std::string expected;  // in the tool's message
     } cases[] = {
-        {"not JSON", "{\"kind\": ", "$: not valid JSON"},
+        {"not JSON", "{\"kind\": ",
+         "$: not valid JSON at line 1, column 10: the text ends before the JSON is complete"},
+        {"a stray character", "{\"kind\":\n  x}", "$: not valid JSON at line 2, column 3: 'x' is not expected there"},
+        {"a byte that is not UTF-8", "{\"kind\": \"\x82\xA0\"}",
+         "$: not valid JSON at line 1, column 11: the byte 0x82 (texts must be UTF-8) is not expected there"},
         {"not an object", "[1]", "$: expected an object"},
         {"no kind", "{}", "$.kind: missing"},
         {"unknown kind", R"({"kind": "table"})", "$.kind: expected \"database\" or \"workspace\""},
@@ -71,9 +75,23 @@ TEST(TambymkdbErrors, NameTheJsonPathAndLeaveNoFile)
          R"({"kind": "database", "views": [{"name": "v", "entries": [{"values": [{"textlist": ["a", 2]}]}]}]})",
          "$.views[0].entries[0].values[0].textlist[1]: expected a text"},
         {"entry too large",
-         R"({"kind": "database", "views": [{"name": "v", "entries": [{}, {"values": [{"text": ")" + kBigText +
-             R"("}]}]}]})",
+         R"({"kind": "database", "views": [{"name": "v", "columns": [{"formula": "a"}], "entries": [{"values": [null]},
+             {"values": [{"text": ")" + kBigText + R"("}]}]}]})",
          "$.views[0].entries[1].values[0]: a value of 70002 bytes"},
+        // Columns without values (a position formula, a blank constant, a numeric-only counter)
+        // take no value; a passed-over column (flag 0x08, a position name inside) takes one.
+        {"more values than columns with values",
+         R"({"kind": "database", "views": [{"name": "v", "columns": [{"formula": "a"}, {"formula": "@DocNumber"}],
+             "entries": [{"values": [null]}, {"values": [{"number": 1}, {"number": 2}]}]}]})",
+         "$.views[0].entries[1].values: 2 values found, but the view's design has 1 column with values"},
+        {"fewer values than columns with values",
+         R"j({"kind": "database", "views": [{"name": "v", "columns": [{"formula": "a"}, {"formula": "\" \""},
+             {"formula": "b", "flags": 8}, {"formula": "@If(@IsCategory; 1; 2)"}, {"formula": "12", "flags": 64}],
+             "entries": [{"values": [null, null]}]}]})j",
+         "$.views[0].entries[0].values: 2 values found, but the view's design has 3 columns with values"},
+        {"an entry without values",
+         R"({"kind": "database", "views": [{"name": "v", "columns": [{"item": "a"}], "entries": [{"level": 1}]}]})",
+         "$.views[0].entries[0].values: 0 values found, but the view's design has 1 column with values"},
         {"same view name twice", R"({"kind": "database", "views": [{"name": "v"}, {"name": "v"}]})",
          "$.views[1].name: \"v\" is already used"},
         {"empty alias", R"({"kind": "database", "views": [{"name": "v", "aliases": [""]}]})",
@@ -111,18 +129,51 @@ TEST(TambymkdbErrors, AFailedBuildKeepsTheOldFile)
     EXPECT_EQ("keep.tdb ", Listing(dir));
 }
 
-TEST(TambymkdbErrors, UsageAndUnreadableInput)
+TEST(TambymkdbErrors, UsageAndFilesThatCannotBeUsed)
 {
     std::string tool = support::Quote(support::ExeDir() + "\\tambymkdb.exe");
-    support::ProgramResult usage = support::RunProgram(tool + " onlyone");
-    EXPECT_EQ(2u, usage.exitCode);
-    EXPECT_NE(std::string::npos, usage.err.find("usage: tambymkdb OUT IN.json"));
-    std::string dir = support::ScratchDir("mkdb-input");
-    support::ProgramResult missing =
-        support::RunProgram(tool + " " + support::Quote(dir + "\\o.tdb") + " " + support::Quote(dir + "\\none.json"));
-    EXPECT_EQ(1u, missing.exitCode);
-    EXPECT_NE(std::string::npos, missing.err.find("cannot read")) << missing.err;
-    EXPECT_EQ("", Listing(dir));
+    std::string dir = support::ScratchDir("mkdb-arguments");
+    const std::string json = dir + "\\in.json";
+    const std::string source = R"({"kind": "database", "title": "t"})";
+    ASSERT_TRUE(support::WriteBytes(json, source));
+    auto q = [](const std::string& path) { return " " + support::Quote(path); };
+    struct Case {
+        const char* name;
+        std::string arguments;
+        unsigned long exitCode;
+        std::string out;  // at the start of standard output
+        std::string err;  // in standard error
+    } cases[] = {
+        {"--help", " --help", 0, "usage: tambymkdb OUT IN.json\r\n", ""},
+        {"-h among other words", " a -h", 0, "usage: tambymkdb OUT IN.json\r\n", ""},
+        {"one argument", " onlyone", 2, "", "tambymkdb: OUT and IN.json are both needed"},
+        {"three arguments", " a b c", 2, "", "more arguments than OUT and IN.json"},
+        {"OUT is IN", q(json) + q(json), 2, "", "tambymkdb: OUT and IN.json are the same file"},
+        {"OUT is IN by another spelling", q(dir + "\\.\\IN.JSON") + q(json), 2, "",
+         "tambymkdb: OUT and IN.json are the same file"},
+        {"swapped", q(json) + q(dir + "\\out.tdb"), 2, "",
+         "tambymkdb: OUT " + json + " is a .json file, which would be overwritten (OUT comes first, then IN.json)"},
+        {"OUT another .json", q(dir + "\\other.JSON") + q(json), 2, "",
+         "tambymkdb: OUT " + dir + "\\other.JSON is a .json file, which would be overwritten\r\n"},
+        {"input missing", q(dir + "\\o.tdb") + q(dir + "\\none.json"), 1, "",
+         "tambymkdb: cannot read " + dir + "\\none.json: "},
+        {"output folder missing", q(dir + "\\no folder\\o.tdb") + q(json), 1, "",
+         "tambymkdb: cannot write " + dir + "\\no folder\\o.tdb: its folder does not exist\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::ProgramResult run = support::RunProgram(tool + c.arguments);
+        EXPECT_EQ(c.exitCode, run.exitCode);
+        EXPECT_EQ(0u, run.out.find(c.out)) << run.out;
+        EXPECT_NE(std::string::npos, run.err.find(c.err)) << run.err;
+        EXPECT_EQ(source, support::ReadBytes(json));
+        EXPECT_EQ("in.json ", Listing(dir));
+    }
+    // An unreadable input says why: something follows the colon.
+    support::ProgramResult missing = support::RunProgram(tool + q(dir + "\\o.tdb") + q(dir + "\\none.json"));
+    size_t reason = missing.err.find("none.json: ");
+    ASSERT_NE(std::string::npos, reason) << missing.err;
+    EXPECT_GT(missing.err.size(), reason + std::string("none.json: ").size() + 2) << missing.err;
 }
 
 TEST(TambymkdbErrors, JapaneseOutputPath)

@@ -120,7 +120,9 @@ std::vector<std::string> ListTexts(const Value& value)
 
 TEST_F(TambymkdbRoundTrip, EveryValueKindRoundTrips)
 {
-    Build(R"({"kind": "database", "views": [{"name": "V", "entries": [{"level": 3, "values": [
+    // Twelve plain columns, so that each entry holds twelve values.
+    Build(R"({"kind": "database", "views": [{"name": "V", "columns": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}],
+        "entries": [{"level": 3, "values": [
         {"number": 12.5}, {"number": -1e300}, {"time": "2026-12-22T14:27:01"}, {"time": "2026-12-22"},
         {"text": "売上ｱ"}, {"text": ""}, {"textlist": ["ab", "日本", ""]}, {"textlist": []},
         {"empty": true}, null, {"type": 4660, "hex": "01FFa0"}, {"type": 5}]}]}]})");

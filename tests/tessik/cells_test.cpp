@@ -8,6 +8,7 @@
 #include "support/importfixture.h"
 #include "support/diagnostics.h"
 #include "support/fixture.h"
+#include "tambywriter.h"
 
 using namespace tessiktest;
 
@@ -148,9 +149,25 @@ TEST_F(TessikCells, IndentedEntriesInheritTextLists)
 // from; values beyond a full row are not looked at.
 TEST_F(TessikCells, FewerAndMoreValuesThanColumns)
 {
-    json entries = json::array({Entry(Texts({"a", "b"})), Entry(Texts({"c", "d", "e", "f"})),
-                                Entry(Texts({"g", "h", "i"}))});
-    Build("counts.tdb", Database(json::array({View("v", Plain(3), entries)})));
+    // tambymkdb refuses entries that do not match their design, so the writer writes them.
+    tambywriter::View view;
+    view.name = "v";
+    for (const char* title : {"C1", "C2", "C3"}) {
+        tambywriter::Column column;
+        column.item = "Item";
+        column.title = title;
+        view.columns.push_back(column);
+    }
+    for (std::vector<const char*> texts : {std::vector<const char*>{"a", "b"}, {"c", "d", "e", "f"}, {"g", "h", "i"}}) {
+        tambywriter::Entry entry;
+        for (const char* text : texts)
+            entry.values.push_back(tambywriter::Value::Text(text));
+        view.entries.push_back(entry);
+    }
+    tambywriter::Database database;
+    database.views.push_back(view);
+    tambywriter::Error error;
+    ASSERT_TRUE(tambywriter::WriteDatabase(client.dataDir + "\\counts.tdb", database, &error)) << error.message;
     ImportResult r = Import("counts.tdb", "v");
     ASSERT_EQ(TESSIK_OK, r.get);
     EXPECT_EQ((std::vector<std::string>{"'a", "'b", "'c"}), r.table.Row(2));
@@ -317,7 +334,7 @@ TEST_F(TessikCells, ReleasesEverythingWhenTheClientFails)
 {
     std::vector<json> entries = {Entry({Text("t"), {{"time", "2026-12-22"}}, {{"textlist", {"a", "b"}}}}),
                                  Entry({nullptr, Number(1), nullptr}, 1)};
-    json columns = json::array({Column("A", "Subject"), Column("B"), Column("C", "@DocNumber + x")});
+    json columns = json::array({Column("A", "Subject"), Column("B"), Column("C", "x + @DocNumber")});
     Build("faults.tdb", Database(json::array({View("v", columns, entries)})));
     FARPROC term = GetProcAddress(GetModuleHandleA("TAMBYLIB.dll"), "TambyTerm");
     ASSERT_NE(nullptr, reinterpret_cast<void*>(term));

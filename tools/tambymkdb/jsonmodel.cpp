@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include "columnclass.h"
+
 namespace tambymkdb {
 
 namespace {
@@ -180,6 +182,23 @@ tambywriter::Entry ReadEntry(const json& node, const std::string& path)
     return entry;
 }
 
+std::string Count(size_t count, const char* noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// An entry holds one value per column that has values, as the importer classifies them.
+size_t ColumnsWithValues(const tambywriter::View& view)
+{
+    size_t count = 0;
+    for (const tambywriter::Column& column : view.columns) {
+        const char* formula = column.hasFormula ? column.formula.c_str() : nullptr;
+        if (ClassifyColumn(static_cast<BYTE>(column.flags & 0xFF), formula) != ColumnAbsent)
+            ++count;
+    }
+    return count;
+}
+
 tambywriter::View ReadView(const json& node, const std::string& path)
 {
     CheckKeys(node, path, {"name", "aliases", "format", "columns", "entries"});
@@ -206,8 +225,15 @@ tambywriter::View ReadView(const json& node, const std::string& path)
     }
     if (node.contains("entries")) {
         const json& entries = RequireArray(node["entries"], At(path, "entries"));
-        for (size_t i = 0; i < entries.size(); ++i)
-            view.entries.push_back(ReadEntry(entries[i], At(At(path, "entries"), i)));
+        size_t expected = ColumnsWithValues(view);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            std::string entryPath = At(At(path, "entries"), i);
+            view.entries.push_back(ReadEntry(entries[i], entryPath));
+            size_t found = view.entries.back().values.size();
+            if (found != expected)
+                throw InputError(At(entryPath, "values"), Count(found, "value") + " found, but the view's design has " +
+                                                              Count(expected, "column") + " with values");
+        }
     }
     return view;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "format/codepages.h"
 #include "jsonmodel.h"
@@ -17,12 +18,28 @@ namespace {
 constexpr int kExitInput = 1;
 constexpr int kExitUsage = 2;
 
+const char kUsage[] =
+    "usage: tambymkdb OUT IN.json\n"
+    "  writes OUT, a database or a workspace file of the Tamby client, from the JSON\n"
+    "  description IN.json (UTF-8; its \"kind\" says which). OUT is written whole or not\n"
+    "  at all: on any error an existing OUT stays as it was.\n"
+    "usage: tambymkdb --version\n"
+    "  prints the version.\n"
+    "exit codes: 0 written, 1 the input is wrong or OUT cannot be written, 2 bad arguments\n";
+
 // Messages go out in the system code page, as any console program's.
 void Report(const std::string& utf8)
 {
     std::wstring wide;
     tambyfmt::ToWide(CP_UTF8, 0, utf8.data(), utf8.size(), &wide);
     fputs(("tambymkdb: " + tambyfmt::WideToAnsi(wide) + "\n").c_str(), stderr);
+}
+
+int Usage(const std::string& problem)
+{
+    Report(problem);
+    fputs(kUsage, stderr);
+    return kExitUsage;
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string* bytes)
@@ -36,15 +53,69 @@ bool ReadWholeFile(const std::wstring& path, std::string* bytes)
     bool ok = true;
     while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got > 0)
         bytes->append(chunk, got);
+    DWORD error = GetLastError();
     CloseHandle(file);
+    SetLastError(error);
     return ok;
+}
+
+std::wstring FullPath(const std::wstring& path)
+{
+    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return path;
+    std::vector<wchar_t> buffer(length + 1);
+    DWORD written = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    return written == 0 || written >= buffer.size() ? path : std::wstring(buffer.data(), written);
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, FullPath(a).c_str(), -1, FullPath(b).c_str(), -1) ==
+           CSTR_EQUAL;
+}
+
+bool EndsWithJson(const std::wstring& path)
+{
+    const std::wstring suffix = L".json";
+    return path.size() >= suffix.size() &&
+           CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path.c_str() + path.size() - suffix.size(), -1,
+                          suffix.c_str(), -1) == CSTR_EQUAL;
+}
+
+// Where in the text a parse error lies, and what is there, in words of our own.
+std::string DescribeSyntaxError(const std::string& text, size_t byte)
+{
+    // The parser counts from 1 and points at the byte it could not take.
+    size_t at = byte > 0 ? byte - 1 : 0;
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;  // a UTF-8 character counts once
+        }
+    }
+    std::string where = "$: not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (at >= text.size())
+        return where + ": the text ends before the JSON is complete";
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    char shown[48];
+    if (c >= 0x80)
+        snprintf(shown, sizeof shown, "the byte 0x%02X (texts must be UTF-8)", c);
+    else if (c < 0x20)
+        snprintf(shown, sizeof shown, "the control character 0x%02X", c);
+    else
+        snprintf(shown, sizeof shown, "'%c'", c);
+    return where + ": " + shown + " is not expected there";
 }
 
 int Run(const std::wstring& out, const std::wstring& in)
 {
     std::string text;
     if (!ReadWholeFile(in, &text)) {
-        Report("cannot read " + tambyfmt::WideToUtf8(in));
+        Report("cannot read " + tambyfmt::WideToUtf8(in) + ": " + tambywriter::SystemErrorText(GetLastError()));
         return kExitInput;
     }
     tambywriter::Error error;
@@ -56,7 +127,7 @@ int Run(const std::wstring& out, const std::wstring& in)
         else
             written = tambywriter::WriteWorkspace(out, tambymkdb::ReadWorkspace(document), &error);
     } catch (const nlohmann::json::parse_error& e) {
-        Report("$: not valid JSON: " + std::string(e.what()));
+        Report(DescribeSyntaxError(text, e.byte));
         return kExitInput;
     } catch (const tambymkdb::InputError& e) {
         Report(e.what());
@@ -78,18 +149,28 @@ int main()
 {
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments && count == 2 && lstrcmpW(arguments[1], L"--version") == 0) {
+    std::vector<std::wstring> words;
+    for (int i = 1; arguments && i < count; ++i)
+        words.push_back(arguments[i]);
+    if (arguments)
         LocalFree(arguments);
+    for (const std::wstring& word : words)
+        if (word == L"--help" || word == L"-h" || word == L"/?") {
+            fputs(kUsage, stdout);
+            return 0;
+        }
+    if (words.size() == 1 && words[0] == L"--version") {
         fputs("tambymkdb " TAMBY_VERSION_TEXT "\n", stdout);
         return 0;
     }
-    if (!arguments || count != 3) {
-        Report("usage: tambymkdb OUT IN.json, or tambymkdb --version");
-        if (arguments)
-            LocalFree(arguments);
-        return kExitUsage;
-    }
-    std::wstring out = arguments[1], in = arguments[2];
-    LocalFree(arguments);
+    if (words.size() != 2)
+        return Usage(words.size() < 2 ? "OUT and IN.json are both needed" : "more arguments than OUT and IN.json");
+    const std::wstring& out = words[0];
+    const std::wstring& in = words[1];
+    if (SamePath(out, in))
+        return Usage("OUT and IN.json are the same file; the JSON would be overwritten");
+    if (EndsWithJson(out))
+        return Usage("OUT " + tambyfmt::WideToUtf8(out) + " is a .json file, which would be overwritten" +
+                     (EndsWithJson(in) ? "" : " (OUT comes first, then IN.json)"));
     return Run(out, in);
 }
