@@ -406,12 +406,12 @@ int set::setPurge()
     return 1;
 }
 
-int set::setHook(char* name, unsigned short event, setHookCallback callback)
+int set::setHook(char* /*name*/, unsigned short /*event*/, setHookCallback /*callback*/)
 {
     return 0;
 }
 
-int set::setUnhook(char* name, setHookCallback callback)
+int set::setUnhook(char* /*name*/, setHookCallback /*callback*/)
 {
     return 0;
 }
