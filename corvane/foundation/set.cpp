@@ -158,40 +158,45 @@ int set::setAppend(void* entry, unsigned short flags)
     return 1;
 }
 
-int set::setReadAt(unsigned long slot, void* entry)
+// The one check of the operations on one slot: the set validates, their arguments are
+// present and the slot is in use; act then runs on the slot's bytes under the lock.
+template <typename Act>
+int set::AtSlot(unsigned long slot, bool arguments, Act act)
 {
-    if (!Validate() || !entry)
+    if (!Validate() || !arguments)
         return 0;
     CriticalSectionLock held(lock);
     if (slot >= count)
         return 0;
-    memcpy(entry, Slot(slot) + SET_FLAGS_SIZE, entrySize);
+    act(Slot(slot));
     return 1;
+}
+
+void set::SetSlotFlags(unsigned char* slot, unsigned short add)
+{
+    unsigned short flags;
+    memcpy(&flags, slot, sizeof flags);
+    flags |= add;
+    memcpy(slot, &flags, sizeof flags);
+}
+
+int set::setReadAt(unsigned long slot, void* entry)
+{
+    return AtSlot(slot, entry != nullptr,
+                  [&](unsigned char* bytes) { memcpy(entry, bytes + SET_FLAGS_SIZE, entrySize); });
 }
 
 int set::setRemoveAt(unsigned long slot)
 {
-    if (!Validate())
-        return 0;
-    CriticalSectionLock held(lock);
-    if (slot >= count)
-        return 0;
-    const unsigned short flags = SlotFlags(slot) | SET_SLOT_REMOVED;
-    memcpy(Slot(slot), &flags, sizeof flags);
-    return 1;
+    return AtSlot(slot, true, [&](unsigned char* bytes) { SetSlotFlags(bytes, SET_SLOT_REMOVED); });
 }
 
 int set::setUpdateAt(unsigned long slot, void* entry)
 {
-    if (!Validate() || !entry)
-        return 0;
-    CriticalSectionLock held(lock);
-    if (slot >= count)
-        return 0;
-    const unsigned short flags = SlotFlags(slot) | SET_SLOT_UPDATED;
-    memcpy(Slot(slot), &flags, sizeof flags);
-    memcpy(Slot(slot) + SET_FLAGS_SIZE, entry, entrySize);
-    return 1;
+    return AtSlot(slot, entry != nullptr, [&](unsigned char* bytes) {
+        SetSlotFlags(bytes, SET_SLOT_UPDATED);
+        memcpy(bytes + SET_FLAGS_SIZE, entry, entrySize);
+    });
 }
 
 int set::setAdd(void* entry)

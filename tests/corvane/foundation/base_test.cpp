@@ -1,8 +1,8 @@
 // base: the state table, copies, zero-filled allocation and virtual dispatch.
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
