@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/guards.h"
+#include "foundation/pinlayout.h"
 #include "foundation/set.h"
 
 struct set::NameRecord {
@@ -29,6 +30,15 @@ set::set()
       openIterators(0), nameIndex(nullptr)
 {
     static_assert(sizeof(NameRecord) == SET_NAME_RECORD_SIZE, "name record layout");
+    CORVANE_PIN_SIZE(set, 64);
+    CORVANE_PIN_OFFSET(set, slotBlock, 12);
+    CORVANE_PIN_OFFSET(set, capacity, 16);
+    CORVANE_PIN_OFFSET(set, count, 20);
+    CORVANE_PIN_OFFSET(set, growthStep, 24);
+    CORVANE_PIN_OFFSET(set, entrySize, 28);
+    CORVANE_PIN_OFFSET(set, openIterators, 32);
+    CORVANE_PIN_OFFSET(set, nameIndex, 36);
+    CORVANE_PIN_OFFSET(set, lock, 40);
 }
 
 set::~set() {}
