@@ -23,6 +23,15 @@ bool NameFits(const char* name)
     return name && memchr(name, '\0', SET_NAME_SIZE) != nullptr;
 }
 
+// Adds flags to a slot's flag word.
+void AddSlotFlags(unsigned char* slot, unsigned short add)
+{
+    unsigned short flags;
+    memcpy(&flags, slot, sizeof flags);
+    flags |= add;
+    memcpy(slot, &flags, sizeof flags);
+}
+
 }  // namespace
 
 set::set()
@@ -182,14 +191,6 @@ int set::AtSlot(unsigned long slot, bool arguments, Act act)
     return 1;
 }
 
-void set::SetSlotFlags(unsigned char* slot, unsigned short add)
-{
-    unsigned short flags;
-    memcpy(&flags, slot, sizeof flags);
-    flags |= add;
-    memcpy(slot, &flags, sizeof flags);
-}
-
 int set::setReadAt(unsigned long slot, void* entry)
 {
     return AtSlot(slot, entry != nullptr,
@@ -198,13 +199,13 @@ int set::setReadAt(unsigned long slot, void* entry)
 
 int set::setRemoveAt(unsigned long slot)
 {
-    return AtSlot(slot, true, [&](unsigned char* bytes) { SetSlotFlags(bytes, SET_SLOT_REMOVED); });
+    return AtSlot(slot, true, [&](unsigned char* bytes) { AddSlotFlags(bytes, SET_SLOT_REMOVED); });
 }
 
 int set::setUpdateAt(unsigned long slot, void* entry)
 {
     return AtSlot(slot, entry != nullptr, [&](unsigned char* bytes) {
-        SetSlotFlags(bytes, SET_SLOT_UPDATED);
+        AddSlotFlags(bytes, SET_SLOT_UPDATED);
         memcpy(bytes + SET_FLAGS_SIZE, entry, entrySize);
     });
 }

@@ -57,7 +57,6 @@ private:
     struct NameRecord;
     unsigned char* Slot(unsigned long slot) const { return slotBlock + slot * (entrySize + SET_FLAGS_SIZE); }
     unsigned short SlotFlags(unsigned long slot) const;
-    static void SetSlotFlags(unsigned char* slot, unsigned short add);
     template <typename Act>
     int AtSlot(unsigned long slot, bool arguments, Act act);
     int OpenIterator();
