@@ -25,7 +25,10 @@ const int kValidateSlot = 4;
 
 struct Plain : base {};
 
-int Slot(base* object, int slot) { return support::CallSlot<int>(object, slot); }
+int Slot(base* object, int slot)
+{
+    return support::CallSlot<int>(object, slot);
+}
 
 }  // namespace
 

@@ -87,13 +87,14 @@ TEST_P(RobustBrowseWalk, FaultsOfABrowse)
 // "FailStatus=259": the faults answer "file not found", the one status the reader
 // tells apart: a workspace file that cannot be found is tried again by its bare name.
 // Many pages: page records beyond the slots, three chunks of entries.
-INSTANTIATE_TEST_SUITE_P(
-    Walks, RobustBrowseWalk,
-    ::testing::Values(BrowseWalk{"EveryClientCall", 7, false, robust::kFailCall, "", 20},
-                      BrowseWalk{"EveryClientCallFailingAsNotFound", 8, false, robust::kFailCall, "FailStatus=259\r\n", 20},
-                      BrowseWalk{"EveryClientCallOfManyPages", 9, true, robust::kFailCall, "", 100},
-                      BrowseWalk{"EveryClientAllocation", 7, false, robust::kFailAlloc, "", 3}),
-    [](const ::testing::TestParamInfo<BrowseWalk>& walk) { return std::string(walk.param.name); });
+INSTANTIATE_TEST_SUITE_P(Walks, RobustBrowseWalk,
+                         ::testing::Values(BrowseWalk{"EveryClientCall", 7, false, robust::kFailCall, "", 20},
+                                           BrowseWalk{"EveryClientCallFailingAsNotFound", 8, false, robust::kFailCall,
+                                                      "FailStatus=259\r\n", 20},
+                                           BrowseWalk{"EveryClientCallOfManyPages", 9, true, robust::kFailCall, "",
+                                                      100},
+                                           BrowseWalk{"EveryClientAllocation", 7, false, robust::kFailAlloc, "", 3}),
+                         [](const ::testing::TestParamInfo<BrowseWalk>& walk) { return std::string(walk.param.name); });
 
 // Null buffers and lengths of 0 are refused before any dialog; every other length
 // gets the chosen database's texts cut to fit, zeros after them, nothing beyond.
