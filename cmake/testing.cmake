@@ -21,9 +21,22 @@ function(tamby_test_locks target props_var)
   endif()
 endfunction()
 
+# tamby_add_shuffled_pass(target property...): one more CTest test, Shuffled.<target>,
+# that runs all of the executable's tests in one process in a random order, so that a
+# test that depends on another's leftovers, or leaves some, fails. GoogleTest takes the
+# seed from the clock and prints it first ("Randomizing tests' orders with a seed of
+# N"); GTEST_RANDOM_SEED=N in the environment runs that order again.
+function(tamby_add_shuffled_pass target)
+  add_test(NAME Shuffled.${target} COMMAND ${target} --gtest_shuffle)
+  # Started first (a higher cost than any single test's): it is the longest.
+  set_tests_properties(Shuffled.${target} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin COST 1000 ${ARGN})
+endfunction()
+
 # tamby_add_gtest(NAME exe SOURCES ... [LIBS ...] [INCLUDES ...] [LOCKS lock...] [BOTH_LAYOUTS])
 # LOCKS as tamby_test_locks takes them. BOTH_LAYOUTS registers the tests once more as
 # Layout2.<test>, run with the client library's second memory layout (TAMBY_LAYOUT=2).
+# Every test runs in a process of its own, and all of them once more in the
+# executable's shuffled pass (first layout only).
 function(tamby_add_gtest)
   cmake_parse_arguments(T "BOTH_LAYOUTS" "NAME" "SOURCES;LIBS;INCLUDES;LOCKS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -44,4 +57,5 @@ function(tamby_add_gtest)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
       PROPERTIES ${props} ENVIRONMENT TAMBY_LAYOUT=2)
   endif()
+  tamby_add_shuffled_pass(${T_NAME} ${props})
 endfunction()

@@ -123,17 +123,6 @@ void Print(Stream stream, const std::wstring& text)
 
 void PrintAnsi(Stream stream, const std::string& ansi) { Print(stream, AnsiToWide(ansi)); }
 
-void PrintUtf8(Stream stream, const std::string& utf8)
-{
-    HANDLE handle = HandleOf(stream);
-    if (!Usable(handle))
-        return;
-    if (IsConsole(handle))
-        Print(stream, Utf8ToWide(utf8));
-    else
-        WriteBytes(handle, utf8.data(), utf8.size());
-}
-
 void PrintError(const std::wstring& text) { Print(Stream::Err, L"sheethost: " + text + L"\n"); }
 
 }  // namespace host

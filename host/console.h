@@ -13,7 +13,6 @@ enum class Stream { Out, Err };
 
 void Print(Stream stream, const std::wstring& text);
 void PrintAnsi(Stream stream, const std::string& ansi);
-void PrintUtf8(Stream stream, const std::string& utf8);
 // "sheethost: " and the text, on standard error.
 void PrintError(const std::wstring& text);
 

@@ -66,13 +66,6 @@ std::wstring AnsiToWide(const std::string& ansi)
     return wide;
 }
 
-std::wstring Utf8ToWide(const std::string& utf8)
-{
-    std::wstring wide;
-    ToWide(utf8.data(), utf8.size(), CP_UTF8, &wide);
-    return wide;
-}
-
 std::string WideToUtf8(const std::wstring& wide)
 {
     std::string utf8;

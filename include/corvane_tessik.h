@@ -15,6 +15,7 @@
 #ifndef CORVANE_TESSIK_H
 #define CORVANE_TESSIK_H
 
+#include <stddef.h>
 #include <windows.h>
 
 #ifdef __cplusplus
@@ -50,6 +51,22 @@ typedef struct {
     char* slots[1];    /* slotCount entries */
 } ViewCellTable;
 #pragma pack(pop)
+
+/* Hosts read the table at these offsets: the structure must keep them. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
+#ifdef __cplusplus
+#define TESSIK_PIN static_assert
+#else
+#define TESSIK_PIN _Static_assert
+#endif
+TESSIK_PIN(offsetof(ViewCellTable, headerSize) == TESSIK_TABLE_OFFSET_HEADER, "ViewCellTable header size at 0");
+TESSIK_PIN(offsetof(ViewCellTable, zero) == TESSIK_TABLE_OFFSET_ZERO, "ViewCellTable zero word at 2");
+TESSIK_PIN(offsetof(ViewCellTable, slotCount) == TESSIK_TABLE_OFFSET_SLOTS, "ViewCellTable slot count at 4");
+TESSIK_PIN(offsetof(ViewCellTable, reserved) == 8, "ViewCellTable reserved bytes at 8");
+TESSIK_PIN(offsetof(ViewCellTable, slots) == TESSIK_TABLE_HEADER_SIZE, "ViewCellTable slots at 20");
+TESSIK_PIN(sizeof(char*) == TESSIK_TABLE_SLOT_SIZE, "32-bit cell pointers");
+#undef TESSIK_PIN
+#endif
 
 /* ---- cell texts -------------------------------------------------------------------
  * NUL-terminated ANSI text (see above) of at most 512 bytes before the NUL. Its

@@ -246,7 +246,7 @@ int main()
 
     CompareListPlaces();
 
-    if (!bench::WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD index, tambywriter::Entry* entry) {
+    if (!bench::WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD, tambywriter::Entry* entry) {
             if (entry->values.empty())
                 entry->values.assign(kWideColumns, tambywriter::Value::Number(1));
         }))

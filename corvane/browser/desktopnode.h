@@ -1,5 +1,6 @@
 // desktopnode: any node of the workspace tree (a page or a database icon). Only the
-// interface; the slot order of the virtual table is fixed and other code relies on it.
+// interface; the slot order of the virtual table is fixed (docs/architecture.md, "What
+// programs bind to"; checked by CorvaneBrowserNodes.VirtualSlotOrder).
 #ifndef CORVANE_DESKTOPNODE_H
 #define CORVANE_DESKTOPNODE_H
 

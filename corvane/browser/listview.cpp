@@ -7,6 +7,7 @@
 #include "browser/listview.h"
 #include "client/desktop.h"
 #include "foundation/boundedtext.h"
+#include "foundation/pinlayout.h"
 #include "foundation/res.h"
 #include "foundation/threaddata.h"
 #include "resource.h"
@@ -15,6 +16,19 @@ listview::listview()
     : serverBuffer(nullptr), serverLength(0), fileBuffer(nullptr), fileLength(0), resources(nullptr),
       workerData(nullptr), workerThread(nullptr), workspace(nullptr), dialogFree(1)
 {
+    CORVANE_PIN_SIZE(listview, 592);
+    CORVANE_PIN_OFFSET(listview, serverBuffer, 12);
+    CORVANE_PIN_OFFSET(listview, serverLength, 16);
+    CORVANE_PIN_OFFSET(listview, fileBuffer, 20);
+    CORVANE_PIN_OFFSET(listview, fileLength, 24);
+    CORVANE_PIN_OFFSET(listview, resources, 28);
+    CORVANE_PIN_OFFSET(listview, joinFormat, 32);
+    CORVANE_PIN_OFFSET(listview, workerData, 292);
+    CORVANE_PIN_OFFSET(listview, workerThread, 296);
+    CORVANE_PIN_OFFSET(listview, highlight, 300);
+    CORVANE_PIN_OFFSET(listview, workspace, 560);
+    CORVANE_PIN_OFFSET(listview, dialogFree, 564);
+    CORVANE_PIN_OFFSET(listview, lock, 568);
     joinFormat[0] = '\0';
     highlight[0] = '\0';
     InitializeCriticalSection(&lock);
@@ -56,6 +70,8 @@ int listview::listviewInitialize()
     return Validate();
 }
 
+// The stop handshake with a worker that another program attached (threaddata.h):
+// kept for the binary interface, never reached by Corvane's own calls.
 void listview::listviewStopWorker()
 {
     if (!workerData)

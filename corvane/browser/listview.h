@@ -42,6 +42,9 @@ public:
     int listviewBrowse();
 
 protected:
+    // Kept for the binary interface only (docs/architecture.md, "What programs bind
+    // to"): nothing in Corvane attaches a worker, so the worker fields stay null and
+    // this step of listviewTerminate does nothing, unless another program set them.
     void listviewStopWorker();
 
     char* serverBuffer;
@@ -50,8 +53,8 @@ protected:
     unsigned long fileLength;
     res* resources;
     char joinFormat[JOIN_FORMAT_SIZE];  // string 721; no browse step reads it
-    threaddata* workerData;             // no part of the library attaches a worker
-    HANDLE workerThread;
+    threaddata* workerData;             // binary interface only, see listviewStopWorker
+    HANDLE workerThread;                // binary interface only
     char highlight[HIGHLIGHT_SIZE];
     desktop* workspace;
     int dialogFree;

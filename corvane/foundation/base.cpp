@@ -2,8 +2,14 @@
 #include <windows.h>
 
 #include "foundation/base.h"
+#include "foundation/pinlayout.h"
 
-base::base() : initialisedFlag(0), terminatedFlag(0) {}
+base::base() : initialisedFlag(0), terminatedFlag(0)
+{
+    CORVANE_PIN_SIZE(base, 12);
+    CORVANE_PIN_OFFSET(base, initialisedFlag, 4);  // after the vtable pointer
+    CORVANE_PIN_OFFSET(base, terminatedFlag, 8);
+}
 
 base::base(const base& other)
     : initialisedFlag(other.initialisedFlag), terminatedFlag(other.terminatedFlag) {}

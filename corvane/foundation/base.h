@@ -13,7 +13,9 @@ public:
     base& operator=(const base& other);
     virtual ~base();
 
-    // Slot order of the virtual table is fixed: destructor, Initialize, Terminate, Validate.
+    // Slot order of the virtual table is fixed: destructor (slots 0 and 1), Initialize,
+    // Terminate, Validate (docs/architecture.md, "What programs bind to"; checked by
+    // CorvaneBinding). Sizes and offsets of the exported classes: foundation/pinlayout.h.
     virtual int Initialize();
     virtual int Terminate();
     virtual int Validate() const;

@@ -5,11 +5,17 @@
 #include <cstring>
 
 #include "foundation/ini.h"
+#include "foundation/pinlayout.h"
 #include "foundation/services.h"
 #include "foundation/textcursor.h"
 
 ini::ini() : readOnly(0), keyList(nullptr), keyCursor(nullptr)
 {
+    CORVANE_PIN_SIZE(ini, 284);
+    CORVANE_PIN_OFFSET(ini, fileName, 12);
+    CORVANE_PIN_OFFSET(ini, readOnly, 272);
+    CORVANE_PIN_OFFSET(ini, keyList, 276);
+    CORVANE_PIN_OFFSET(ini, keyCursor, 280);
     fileName[0] = '\0';
 }
 

@@ -5,9 +5,15 @@
 #include <cstring>
 
 #include "foundation/guards.h"
+#include "foundation/pinlayout.h"
 #include "foundation/set.h"
 
-iterator::iterator() : attached(nullptr), position(-1) {}
+iterator::iterator() : attached(nullptr), position(-1)
+{
+    CORVANE_PIN_SIZE(iterator, 20);
+    CORVANE_PIN_OFFSET(iterator, attached, 12);
+    CORVANE_PIN_OFFSET(iterator, position, 16);
+}
 
 iterator::~iterator() {}
 

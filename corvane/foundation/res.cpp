@@ -1,6 +1,7 @@
 // res: a module's string table and bitmaps, borrowed or loaded by path.
 #include <windows.h>
 
+#include "foundation/pinlayout.h"
 #include "foundation/res.h"
 #include "foundation/services.h"
 
@@ -8,7 +9,12 @@ namespace {
 const COLORREF LIGHT_GREY = RGB(192, 192, 192);
 }
 
-res::res() : module(nullptr), ownsModule(0) {}
+res::res() : module(nullptr), ownsModule(0)
+{
+    CORVANE_PIN_SIZE(res, 20);
+    CORVANE_PIN_OFFSET(res, module, 12);
+    CORVANE_PIN_OFFSET(res, ownsModule, 16);
+}
 
 res::~res() {}
 

@@ -36,7 +36,7 @@ void WalkProcessEntries(Visit visit)
 
 }  // namespace
 
-int servicesServicesResInitialize(char* unused)
+int servicesServicesResInitialize(char* /*unused*/)
 {
     // Also after a failed initialisation, whose lock is still there.
     if (!registry.IsInitialized() || !registry.Validate())

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/guards.h"
+#include "foundation/pinlayout.h"
 #include "foundation/set.h"
 
 struct set::NameRecord {
@@ -22,6 +23,15 @@ bool NameFits(const char* name)
     return name && memchr(name, '\0', SET_NAME_SIZE) != nullptr;
 }
 
+// Adds flags to a slot's flag word.
+void AddSlotFlags(unsigned char* slot, unsigned short add)
+{
+    unsigned short flags;
+    memcpy(&flags, slot, sizeof flags);
+    flags |= add;
+    memcpy(slot, &flags, sizeof flags);
+}
+
 }  // namespace
 
 set::set()
@@ -29,6 +39,15 @@ set::set()
       openIterators(0), nameIndex(nullptr)
 {
     static_assert(sizeof(NameRecord) == SET_NAME_RECORD_SIZE, "name record layout");
+    CORVANE_PIN_SIZE(set, 64);
+    CORVANE_PIN_OFFSET(set, slotBlock, 12);
+    CORVANE_PIN_OFFSET(set, capacity, 16);
+    CORVANE_PIN_OFFSET(set, count, 20);
+    CORVANE_PIN_OFFSET(set, growthStep, 24);
+    CORVANE_PIN_OFFSET(set, entrySize, 28);
+    CORVANE_PIN_OFFSET(set, openIterators, 32);
+    CORVANE_PIN_OFFSET(set, nameIndex, 36);
+    CORVANE_PIN_OFFSET(set, lock, 40);
 }
 
 set::~set() {}
@@ -158,40 +177,37 @@ int set::setAppend(void* entry, unsigned short flags)
     return 1;
 }
 
-int set::setReadAt(unsigned long slot, void* entry)
+// The one check of the operations on one slot: the set validates, their arguments are
+// present and the slot is in use; act then runs on the slot's bytes under the lock.
+template <typename Act>
+int set::AtSlot(unsigned long slot, bool arguments, Act act)
 {
-    if (!Validate() || !entry)
+    if (!Validate() || !arguments)
         return 0;
     CriticalSectionLock held(lock);
     if (slot >= count)
         return 0;
-    memcpy(entry, Slot(slot) + SET_FLAGS_SIZE, entrySize);
+    act(Slot(slot));
     return 1;
+}
+
+int set::setReadAt(unsigned long slot, void* entry)
+{
+    return AtSlot(slot, entry != nullptr,
+                  [&](unsigned char* bytes) { memcpy(entry, bytes + SET_FLAGS_SIZE, entrySize); });
 }
 
 int set::setRemoveAt(unsigned long slot)
 {
-    if (!Validate())
-        return 0;
-    CriticalSectionLock held(lock);
-    if (slot >= count)
-        return 0;
-    const unsigned short flags = SlotFlags(slot) | SET_SLOT_REMOVED;
-    memcpy(Slot(slot), &flags, sizeof flags);
-    return 1;
+    return AtSlot(slot, true, [&](unsigned char* bytes) { AddSlotFlags(bytes, SET_SLOT_REMOVED); });
 }
 
 int set::setUpdateAt(unsigned long slot, void* entry)
 {
-    if (!Validate() || !entry)
-        return 0;
-    CriticalSectionLock held(lock);
-    if (slot >= count)
-        return 0;
-    const unsigned short flags = SlotFlags(slot) | SET_SLOT_UPDATED;
-    memcpy(Slot(slot), &flags, sizeof flags);
-    memcpy(Slot(slot) + SET_FLAGS_SIZE, entry, entrySize);
-    return 1;
+    return AtSlot(slot, entry != nullptr, [&](unsigned char* bytes) {
+        AddSlotFlags(bytes, SET_SLOT_UPDATED);
+        memcpy(bytes + SET_FLAGS_SIZE, entry, entrySize);
+    });
 }
 
 int set::setAdd(void* entry)
@@ -406,12 +422,12 @@ int set::setPurge()
     return 1;
 }
 
-int set::setHook(char* name, unsigned short event, setHookCallback callback)
+int set::setHook(char* /*name*/, unsigned short /*event*/, setHookCallback /*callback*/)
 {
     return 0;
 }
 
-int set::setUnhook(char* name, setHookCallback callback)
+int set::setUnhook(char* /*name*/, setHookCallback /*callback*/)
 {
     return 0;
 }

@@ -57,6 +57,8 @@ private:
     struct NameRecord;
     unsigned char* Slot(unsigned long slot) const { return slotBlock + slot * (entrySize + SET_FLAGS_SIZE); }
     unsigned short SlotFlags(unsigned long slot) const;
+    template <typename Act>
+    int AtSlot(unsigned long slot, bool arguments, Act act);
     int OpenIterator();
     void CloseIterator();
     int FindRecord(const char* name, unsigned long slot, NameRecord* found, int take);

@@ -3,12 +3,19 @@
 
 #include <initializer_list>
 
+#include "foundation/pinlayout.h"
 #include "foundation/threaddata.h"
 
 threaddata::threaddata()
     : owner(nullptr), terminateEvent(nullptr), isTerminatedEvent(nullptr), divisionShow(nullptr),
       divisionHide(nullptr)
 {
+    CORVANE_PIN_SIZE(threaddata, 32);
+    CORVANE_PIN_OFFSET(threaddata, owner, 12);
+    CORVANE_PIN_OFFSET(threaddata, terminateEvent, 16);
+    CORVANE_PIN_OFFSET(threaddata, isTerminatedEvent, 20);
+    CORVANE_PIN_OFFSET(threaddata, divisionShow, 24);
+    CORVANE_PIN_OFFSET(threaddata, divisionHide, 28);
 }
 
 threaddata::~threaddata() {}

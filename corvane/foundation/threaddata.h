@@ -1,5 +1,8 @@
 // threaddata: the stop handshake objects that a browse object shares with a worker
 // thread (two auto-reset events, two semaphores) and the owning browse object.
+// Kept for the binary interface only (docs/architecture.md, "What programs bind to"):
+// nothing in Corvane creates one or starts a worker; another program may, and
+// listviewTerminate then stops its worker.
 #ifndef CORVANE_THREADDATA_H
 #define CORVANE_THREADDATA_H
 

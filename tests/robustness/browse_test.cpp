@@ -55,40 +55,46 @@ std::string Fitted(const std::string& text, unsigned long length)
 
 }  // namespace
 
-TEST_F(RobustBrowse, EveryClientCallOfABrowse)
+// One fault walk: the workspace it browses (its version, and 23 pages with 25
+// databases or a few), what the faults hit, their status, and the least number of
+// faults the walk must inject.
+struct BrowseWalk {
+    const char* name;
+    int version;
+    bool manyPages;
+    const char* setting;   // robust::kFailCall or robust::kFailAlloc
+    const char* settings;  // more client settings
+    unsigned long leastFaults;
+};
+
+// Its name, in the test's name.
+void PrintTo(const BrowseWalk& walk, std::ostream* out)
 {
-    ASSERT_NO_FATAL_FAILURE(Install(robust::WorkspaceFixture(7, false)));
-    robust::BrowseFaultWalk(client, checker, robust::kFailCall, "", report);
-    EXPECT_TRUE(robust::Clean(report));
-    EXPECT_GT(report.Counts().faults, 20u);
+    *out << walk.name;
 }
 
-// The faults answer "file not found" (259), the one status the reader tells apart: a
-// workspace file that cannot be found is tried again by its bare name.
-TEST_F(RobustBrowse, EveryClientCallOfABrowseFailingAsNotFound)
+class RobustBrowseWalk : public RobustBrowse, public ::testing::WithParamInterface<BrowseWalk> {};
+
+TEST_P(RobustBrowseWalk, FaultsOfABrowse)
 {
-    ASSERT_NO_FATAL_FAILURE(Install(robust::WorkspaceFixture(8, false)));
-    robust::BrowseFaultWalk(client, checker, robust::kFailCall, "FailStatus=259\r\n", report);
+    const BrowseWalk& walk = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Install(robust::WorkspaceFixture(walk.version, walk.manyPages)));
+    robust::BrowseFaultWalk(client, checker, walk.setting, walk.settings, report);
     EXPECT_TRUE(robust::Clean(report));
-    EXPECT_GT(report.Counts().faults, 20u);
+    EXPECT_GT(report.Counts().faults, walk.leastFaults);
 }
 
-// 23 pages and 25 databases: page records beyond the slots, three chunks of entries.
-TEST_F(RobustBrowse, EveryClientCallOfABrowseOfManyPages)
-{
-    ASSERT_NO_FATAL_FAILURE(Install(robust::WorkspaceFixture(9, true)));
-    robust::BrowseFaultWalk(client, checker, robust::kFailCall, "", report);
-    EXPECT_TRUE(robust::Clean(report));
-    EXPECT_GT(report.Counts().faults, 100u);
-}
-
-TEST_F(RobustBrowse, EveryClientAllocationOfABrowse)
-{
-    ASSERT_NO_FATAL_FAILURE(Install(robust::WorkspaceFixture(7, false)));
-    robust::BrowseFaultWalk(client, checker, robust::kFailAlloc, "", report);
-    EXPECT_TRUE(robust::Clean(report));
-    EXPECT_GT(report.Counts().faults, 3u);
-}
+// "FailStatus=259": the faults answer "file not found", the one status the reader
+// tells apart: a workspace file that cannot be found is tried again by its bare name.
+// Many pages: page records beyond the slots, three chunks of entries.
+INSTANTIATE_TEST_SUITE_P(Walks, RobustBrowseWalk,
+                         ::testing::Values(BrowseWalk{"EveryClientCall", 7, false, robust::kFailCall, "", 20},
+                                           BrowseWalk{"EveryClientCallFailingAsNotFound", 8, false, robust::kFailCall,
+                                                      "FailStatus=259\r\n", 20},
+                                           BrowseWalk{"EveryClientCallOfManyPages", 9, true, robust::kFailCall, "",
+                                                      100},
+                                           BrowseWalk{"EveryClientAllocation", 7, false, robust::kFailAlloc, "", 3}),
+                         [](const ::testing::TestParamInfo<BrowseWalk>& walk) { return std::string(walk.param.name); });
 
 // Null buffers and lengths of 0 are refused before any dialog; every other length
 // gets the chosen database's texts cut to fit, zeros after them, nothing beyond.

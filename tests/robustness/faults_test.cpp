@@ -63,19 +63,35 @@ protected:
 
 }  // namespace
 
-TEST_F(RobustFaults, EveryClientCallOfAnImport)
+// One fault walk over an import: what the faults hit and the least number of faults
+// it must inject.
+struct ImportWalk {
+    const char* name;
+    const char* setting;  // robust::kFailCall or robust::kFailAlloc
+    unsigned long leastFaults;
+};
+
+// Its name, in the test's name.
+void PrintTo(const ImportWalk& walk, std::ostream* out)
 {
-    robust::ImportFaultWalk(client, checker, robust::kFailCall, kSettings, "faults.tdb", robust::kFixtureView, report);
-    EXPECT_TRUE(robust::Clean(report));
-    EXPECT_GT(report.Counts().faults, 50u) << "an import makes many client calls";
+    *out << walk.name;
 }
 
-TEST_F(RobustFaults, EveryClientAllocationOfAnImport)
+class RobustFaultsWalk : public RobustFaults, public ::testing::WithParamInterface<ImportWalk> {};
+
+TEST_P(RobustFaultsWalk, FaultsOfAnImport)
 {
-    robust::ImportFaultWalk(client, checker, robust::kFailAlloc, kSettings, "faults.tdb", robust::kFixtureView, report);
+    const ImportWalk& walk = GetParam();
+    robust::ImportFaultWalk(client, checker, walk.setting, kSettings, "faults.tdb", robust::kFixtureView, report);
     EXPECT_TRUE(robust::Clean(report));
-    EXPECT_GT(report.Counts().faults, 5u);
+    EXPECT_GT(report.Counts().faults, walk.leastFaults);
 }
+
+// An import makes many client calls, and a few allocations.
+INSTANTIATE_TEST_SUITE_P(Walks, RobustFaultsWalk,
+                         ::testing::Values(ImportWalk{"EveryClientCall", robust::kFailCall, 50},
+                                           ImportWalk{"EveryClientAllocation", robust::kFailAlloc, 5}),
+                         [](const ::testing::TestParamInfo<ImportWalk>& walk) { return std::string(walk.param.name); });
 
 // 256 columns and 8191 entries of one empty value each: a cell table of 8 MiB, which
 // cannot be had once the address space is used up between the two exports.

@@ -19,7 +19,9 @@ int main(int argc, char** argv)
     robust::InstallCrashReport();
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
-    robust::SaveFigures();
+    // A shuffled pass repeats the cases of the runs one test at a time, which count them.
+    if (!GTEST_FLAG_GET(shuffle))
+        robust::SaveFigures();
     if (robust::ProcessFigures().cases > 0)
         printf("%s\n", robust::FiguresLine(robust::ProcessFigures()).c_str());
     support::WaitForStartingThreads();

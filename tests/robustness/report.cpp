@@ -23,7 +23,9 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception)
     fprintf(stderr, "robustness: crash (exception 0x%08lx at %p) in case: %s\n",
             exception->ExceptionRecord->ExceptionCode, exception->ExceptionRecord->ExceptionAddress, crashCase);
     fflush(stderr);
-    return EXCEPTION_CONTINUE_SEARCH;
+    // Ends the process with the exception's code; Wine's debugger, which handling
+    // on would start, can wait without end where no one attaches to it.
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 }  // namespace

@@ -117,10 +117,12 @@ struct Blocks {
     Blocks() { InitializeCriticalSection(&lock); }
 };
 
+// Never destroyed: the hooked imports are called until the process ends, also by the
+// static destructors that run after this object's would have run.
 Blocks& All()
 {
-    static Blocks blocks;
-    return blocks;
+    static Blocks* blocks = new Blocks;
+    return *blocks;
 }
 
 // The C run time's heap, where malloc's blocks are validated before they are freed.

@@ -3,6 +3,7 @@
 
 #include "support/diagnostics.h"
 #include "support/fixture.h"
+#include "support/importtable.h"
 #include "support/scratch.h"
 
 namespace tessiktest {
@@ -143,6 +144,112 @@ MessageBoxCatcher::~MessageBoxCatcher()
 }
 
 const std::vector<MessageBoxCatcher::Box>& MessageBoxCatcher::Boxes() const { return *caught; }
+
+namespace {
+
+// The release calls as Tessik imports them: each takes one handle; an unlock answers
+// FALSE on failure, the others a status other than 0.
+struct Release {
+    WORD ordinal;
+    const char* name;
+    bool boolResult;
+    void* real;
+};
+Release releases[] = {
+    {TAMBY_ORD_TBXDbClose, "TBXDbClose", false, nullptr},
+    {TAMBY_ORD_TBXNoteClose, "TBXNoteClose", false, nullptr},
+    {TAMBY_ORD_TBXIndexClose, "TBXIndexClose", false, nullptr},
+    {TAMBY_ORD_OSMemFree, "OSMemFree", false, nullptr},
+    {TAMBY_ORD_OSUnlockObject, "OSUnlockObject", true, nullptr},
+};
+const size_t kReleaseCount = sizeof releases / sizeof releases[0];
+
+struct Refused {
+    size_t release;
+    DWORD handle;
+};
+std::vector<Refused>* refused;
+
+// Calls the real release and answers as it did; the real call's raw result is kept in
+// a DWORD, as both kinds of result come back in EAX.
+DWORD CallRelease(size_t index, DWORD handle)
+{
+    return reinterpret_cast<DWORD(WINAPI*)(DWORD)>(releases[index].real)(handle);
+}
+
+bool Failed(size_t index, DWORD result)
+{
+    return releases[index].boolResult ? static_cast<BOOL>(result) == FALSE : static_cast<STATUS>(result) != TAMBY_OK;
+}
+
+template <size_t Index>
+DWORD WINAPI NoteRefused(DWORD handle)
+{
+    DWORD result = CallRelease(Index, handle);
+    if (Failed(Index, result) && refused)
+        refused->push_back({Index, handle});
+    return result;
+}
+
+void* const kNoters[] = {reinterpret_cast<void*>(NoteRefused<0>), reinterpret_cast<void*>(NoteRefused<1>),
+                         reinterpret_cast<void*>(NoteRefused<2>), reinterpret_cast<void*>(NoteRefused<3>),
+                         reinterpret_cast<void*>(NoteRefused<4>)};
+static_assert(sizeof kNoters / sizeof kNoters[0] == kReleaseCount, "one noter per release call");
+
+FARPROC ClientProc(const char* name)
+{
+    return GetProcAddress(GetModuleHandleA("TAMBYLIB.dll"), name);
+}
+
+}  // namespace
+
+RefusedReleases::RefusedReleases()
+{
+    HMODULE tessik = GetModuleHandleA("Tessik.dll");
+    refused = new std::vector<Refused>;
+    for (size_t i = 0; i < kReleaseCount; ++i) {
+        void** slot = support::OrdinalImportSlot(tessik, "TAMBYLIB.dll", releases[i].ordinal);
+        EXPECT_NE(nullptr, slot) << "Tessik imports " << releases[i].name;
+        if (slot)
+            releases[i].real = support::PatchSlot(slot, kNoters[i]);
+    }
+}
+
+RefusedReleases::~RefusedReleases()
+{
+    HMODULE tessik = GetModuleHandleA("Tessik.dll");
+    for (Release& release : releases) {
+        if (release.real)
+            support::PatchSlot(support::OrdinalImportSlot(tessik, "TAMBYLIB.dll", release.ordinal), release.real);
+        release.real = nullptr;
+    }
+    delete refused;
+    refused = nullptr;
+}
+
+bool RefusedReleases::Installed() const
+{
+    for (const Release& release : releases) {
+        if (!release.real)
+            return false;
+    }
+    return true;
+}
+
+void RefusedReleases::Repeat()
+{
+    if (refused->empty())
+        return;
+    auto init = reinterpret_cast<TambyInitProc>(reinterpret_cast<void*>(ClientProc("TambyInit")));
+    auto term = reinterpret_cast<TambyTermProc>(reinterpret_cast<void*>(ClientProc("TambyTerm")));
+    ASSERT_TRUE(init && term);
+    ASSERT_EQ(TAMBY_OK, init());
+    for (const Refused& again : *refused)
+        EXPECT_FALSE(Failed(again.release, CallRelease(again.release, again.handle)))
+            << releases[again.release].name << " of " << again.handle << ", repeated";
+    refused->clear();
+    EXPECT_EQ(TAMBY_OK, term());
+}
 
 void ImportFixture::SetUp()
 {

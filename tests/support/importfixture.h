@@ -78,6 +78,20 @@ private:
     HHOOK hook_;
 };
 
+// Notes the releases (close, free, unlock) that the client refuses Tessik while it is
+// installed, such as those an injected fault makes fail, and repeats them on request,
+// so that a test leaves the client holding nothing whatever its faults left there.
+class RefusedReleases {
+public:
+    RefusedReleases();  // points Tessik's imports of the release calls here
+    ~RefusedReleases();
+    RefusedReleases(const RefusedReleases&) = delete;
+    RefusedReleases& operator=(const RefusedReleases&) = delete;
+    bool Installed() const;
+    // Repeats the releases noted so far, in their order, in a run time of its own.
+    void Repeat();
+};
+
 // A client of its own for each test, with the catcher installed; no access violation
 // may be raised during the test, not even one that the code raising it swallows.
 class ImportFixture : public ::testing::Test {

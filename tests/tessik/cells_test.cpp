@@ -342,6 +342,8 @@ TEST_F(TessikCells, ReleasesEverythingWhenTheClientFails)
     auto held = [](const TAMBY_DIAGNOSTICS& d) {
         return std::vector<DWORD>{d.initCount, d.databases, d.notes, d.indexes, d.memoryBlocks, d.locks};
     };
+    RefusedReleases refusedReleases;
+    ASSERT_TRUE(refusedReleases.Installed());
     for (const char* setting : {"FailCall", "FailAlloc"}) {
         int failures = 0;
         for (int n = 1; n < 1000; ++n) {
@@ -373,10 +375,13 @@ TEST_F(TessikCells, ReleasesEverythingWhenTheClientFails)
             TAMBY_DIAGNOSTICS end = Diagnostics();
             EXPECT_EQ(held(base), held(end)) << "after TermTessik";
             EXPECT_EQ("", support::RefusedCalls(end, TAMBY_DIAGNOSTICS(), end.faults > 0)) << "refused as misuse";
-            // A refused TambyTerm leaves the run time started, and the library then
-            // reads no new fault settings: end it here.
+            // What a refused release kept, the client gives up when it is asked again; a
+            // refused TambyTerm leaves the run time started, and the library then reads no
+            // new fault settings: end it here. Then nothing may be left for later tests.
+            refusedReleases.Repeat();
             for (DWORD i = 0; i < end.initCount; ++i)
                 terminate();
+            EXPECT_TRUE(support::ClientHoldsNothing()) << "after the refused releases were made again";
             if (end.faults == 0)
                 break;
         }

@@ -11,10 +11,16 @@
 
 namespace {
 
-// Reaches the worker fields, which only a derived class may name.
-struct WorkerFields : listview {
-    static constexpr threaddata* listview::*data = &WorkerFields::workerData;
-    static constexpr HANDLE listview::*thread = &WorkerFields::workerThread;
+// Nothing in Corvane attaches a worker; a program that does derives from listview and
+// sets the declared worker fields, as this one does.
+struct WorkerHost : listview {
+    void Attach(threaddata* data, HANDLE thread)
+    {
+        workerData = data;
+        workerThread = thread;
+    }
+    threaddata* Data() const { return workerData; }
+    HANDLE Thread() const { return workerThread; }
 };
 
 struct Worker {
@@ -35,7 +41,7 @@ class CorvaneBrowserListview : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        browse = new listview;
+        browse = new WorkerHost;
         ASSERT_NE(nullptr, browse);
         ASSERT_EQ(1, browse->listviewInitialize());
     }
@@ -45,7 +51,7 @@ protected:
         delete browse;
     }
 
-    listview* browse = nullptr;
+    WorkerHost* browse = nullptr;
 };
 
 }  // namespace
@@ -106,13 +112,12 @@ TEST_F(CorvaneBrowserListview, TerminateStopsAnAttachedWorker)
     ASSERT_NE(nullptr, thread);
     HANDLE ours = nullptr;
     DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &ours, SYNCHRONIZE, FALSE, 0);
-    browse->*WorkerFields::data = data;
-    browse->*WorkerFields::thread = thread;
+    browse->Attach(data, thread);
 
     EXPECT_EQ(1, browse->listviewTerminate());
     EXPECT_TRUE(worker.asked);
-    EXPECT_EQ(nullptr, browse->*WorkerFields::thread);
-    EXPECT_EQ(nullptr, browse->*WorkerFields::data);
+    EXPECT_EQ(nullptr, browse->Thread());
+    EXPECT_EQ(nullptr, browse->Data());
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(ours, 5000));
     CloseHandle(ours);
 }
@@ -122,12 +127,12 @@ TEST_F(CorvaneBrowserListview, TerminateSignalsWorkerDataWithoutThread)
 {
     threaddata* data = new threaddata;
     ASSERT_EQ(1, data->threaddataInitialize(browse));
-    browse->*WorkerFields::data = data;
+    browse->Attach(data, nullptr);
 
     EXPECT_EQ(1, browse->listviewTerminate());
-    EXPECT_EQ(data, browse->*WorkerFields::data);
+    EXPECT_EQ(data, browse->Data());
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(data->threaddataGetTerminate(), 0));
-    browse->*WorkerFields::data = nullptr;
+    browse->Attach(nullptr, nullptr);
     data->threaddataTerminate();
     delete data;
 }

@@ -9,6 +9,7 @@
 #include "browser/desktoppage.h"
 #include "browser/nodelist.h"
 #include "browser/pagenode.h"
+#include "support/vtable.h"
 
 namespace {
 
@@ -201,4 +202,35 @@ TEST(CorvaneBrowserPageRecord, DestroyingItDestroysDatabasesAndTheirIcons)
     for (HICON icon : icons)
         EXPECT_FALSE(IconAlive(icon));
     EXPECT_FALSE(IconAlive(pageIcon));
+}
+
+// The slot order of desktopnode's virtual table is fixed: a caller that reaches a node
+// through it (as the tree items hand nodes out) calls by slot. Slots 0 and 1 hold the
+// destructor.
+TEST(CorvaneBrowserNodes, VirtualSlotOrder)
+{
+    using support::CallSlot;
+    databasenode database;
+    pagenode page;
+    EXPECT_EQ(1, CallSlot<int>(&database, 2, NODE_KIND_DATABASE)) << "IsKindOf";
+    EXPECT_EQ(0, CallSlot<int>(&database, 2, NODE_KIND_PAGE)) << "IsKindOf";
+    EXPECT_EQ(1, CallSlot<int>(&page, 2, NODE_KIND_PAGE)) << "IsKindOf, overridden";
+
+    struct Case { const char* name; int set; int get; const char* text; char* (databasenode::*read)(); } cases[] = {
+        {"path", 3, 4, "srv::db.tdb", &databasenode::GetPath},
+        {"title", 5, 6, "Title", &databasenode::GetTitle},
+        {"server", 7, 8, "srv", &databasenode::GetServer},
+        {"file", 11, 12, "db.tdb", &databasenode::GetFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(1, CallSlot<int>(&database, c.set, c.text));
+        EXPECT_STREQ(c.text, (database.*c.read)());
+        EXPECT_STREQ(c.text, CallSlot<char*>(&database, c.get));
+    }
+    HICON icon = MakeIcon();
+    ASSERT_NE(nullptr, icon);
+    CallSlot<void>(&database, 9, icon);
+    EXPECT_EQ(icon, database.GetIcon()) << "SetIcon";
+    EXPECT_EQ(icon, CallSlot<HICON>(&database, 10)) << "GetIcon";
 }

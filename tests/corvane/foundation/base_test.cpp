@@ -1,11 +1,17 @@
 // base: the state table, copies, zero-filled allocation and virtual dispatch.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "foundation/base.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -119,9 +125,46 @@ TEST(CorvaneFoundationBase, ValidateReachedThroughVirtualTable)
     EXPECT_EQ(1, asBase.IsInitialized());  // not virtual: flags only
 }
 
+// Whatever it is given, Message formats nothing (a %n would store the count), writes
+// nothing to the standard output or error, and leaves the last error alone.
 TEST(CorvaneFoundationBase, MessageHasNoEffect)
 {
-    Message(const_cast<char*>("%s %d %f\n"), "x", 1, 2.0);
-    Message(const_cast<char*>("no arguments"));
-    SUCCEED();
+    const std::string dir = support::ScratchDir("message");
+    const std::string file = dir + "\\output.txt";
+    const int sink = _open(file.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    ASSERT_NE(-1, sink);
+    HANDLE sinkHandle = reinterpret_cast<HANDLE>(_get_osfhandle(sink));
+    fflush(stdout);
+    fflush(stderr);
+    const int savedOut = _dup(1);
+    const int savedErr = _dup(2);
+    HANDLE savedStdOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE savedStdErr = GetStdHandle(STD_ERROR_HANDLE);
+    _dup2(sink, 1);
+    _dup2(sink, 2);
+    SetStdHandle(STD_OUTPUT_HANDLE, sinkHandle);
+    SetStdHandle(STD_ERROR_HANDLE, sinkHandle);
+
+    int written = -1;
+    SetLastError(0x1234);
+    Message(const_cast<char*>("%s %d %f%n\n"), "x", 1, 2.0, &written);
+    Message(const_cast<char*>("base Validation failure"));
+    Message(const_cast<char*>("base::new failed\n"));
+    const DWORD lastError = GetLastError();
+    fflush(stdout);
+    fflush(stderr);
+
+    SetStdHandle(STD_OUTPUT_HANDLE, savedStdOut);
+    SetStdHandle(STD_ERROR_HANDLE, savedStdErr);
+    _dup2(savedOut, 1);
+    _dup2(savedErr, 2);
+    _close(savedOut);
+    _close(savedErr);
+    _close(sink);
+
+    EXPECT_EQ(-1, written) << "the format was carried out";
+    EXPECT_EQ(0x1234u, lastError);
+    EXPECT_TRUE(support::FileExists(file));
+    EXPECT_EQ("", support::ReadBytes(file)) << "output of Message";
+    support::RemoveTree(dir);
 }

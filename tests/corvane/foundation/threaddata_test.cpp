@@ -33,16 +33,21 @@ DWORD WINAPI Worker(void* argument)
     return 0;
 }
 
+// A worker that waits on the terminate event: it reports that it waits (the report and
+// the wait are one step, so once the report arrives it is waiting), then that the
+// event released it.
 struct Waiter {
     HANDLE event;
-    LONG* released;
+    HANDLE waiting;   // semaphore, one count per waiting worker
+    HANDLE released;  // semaphore, one count per released worker
 };
 
 DWORD WINAPI WaitOnce(void* argument)
 {
     Waiter* waiter = static_cast<Waiter*>(argument);
-    if (WaitForSingleObject(waiter->event, 1000) == WAIT_OBJECT_0)
-        InterlockedIncrement(waiter->released);
+    if (SignalObjectAndWait(waiter->waiting, waiter->event, 10000, FALSE) != WAIT_OBJECT_0)
+        return 1;
+    ReleaseSemaphore(waiter->released, 1, nullptr);
     return 0;
 }
 
@@ -114,19 +119,33 @@ TEST(CorvaneFoundationThreaddata, OneSignalReleasesOneWaiter)
 {
     threaddata data;
     ASSERT_EQ(1, data.threaddataInitialize(FakeOwner()));
-    LONG released = 0;
-    Waiter waiter = {data.threaddataGetTerminate(), &released};
+    Waiter waiter = {data.threaddataGetTerminate(), CreateSemaphoreA(nullptr, 0, 2, nullptr),
+                     CreateSemaphoreA(nullptr, 0, 2, nullptr)};
+    ASSERT_TRUE(waiter.waiting && waiter.released);
     HANDLE threads[2];
     for (HANDLE& thread : threads) {
         thread = CreateThread(nullptr, 0, WaitOnce, &waiter, 0, nullptr);
         ASSERT_NE(nullptr, thread);
     }
-    Sleep(200);  // both are waiting
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(waiter.waiting, 10000)) << "worker " << i + 1 << " waits";
+
+    // Both wait: one signal releases one of them and leaves the event non-signalled,
+    // so the other is still waiting; a second signal releases it.
     SetEvent(data.threaddataGetTerminate());
-    WaitForMultipleObjects(2, threads, TRUE, 10000);
-    for (HANDLE thread : threads)
-        CloseHandle(thread);
-    EXPECT_EQ(1, released);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(waiter.released, 10000)) << "one worker released";
     EXPECT_FALSE(Signalled(data.threaddataGetTerminate()));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, threads, TRUE, 0)) << "the other still waits";
+    SetEvent(data.threaddataGetTerminate());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(waiter.released, 10000)) << "the other released";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, threads, TRUE, 10000));
+    for (HANDLE thread : threads) {
+        DWORD exitCode = 99;
+        GetExitCodeThread(thread, &exitCode);
+        EXPECT_EQ(0u, exitCode);
+        CloseHandle(thread);
+    }
+    CloseHandle(waiter.waiting);
+    CloseHandle(waiter.released);
     data.threaddataTerminate();
 }

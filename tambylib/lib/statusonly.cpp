@@ -1,5 +1,5 @@
-// The four names that Corvane binds and never calls: present, and answering with a
-// status (OSLoadString with the text of one).
+// The four names that Corvane binds and never calls, each answering with a status
+// alone (OSLoadString with the text of one); their other arguments go unread.
 #include <cstdio>
 #include <cstring>
 
@@ -7,7 +7,7 @@
 
 using namespace tamby;
 
-STATUS WINAPI NSGetServerList(const char* port, MEMHANDLE* list)
+STATUS WINAPI NSGetServerList(const char* /*port*/, MEMHANDLE* list)
 {
     Call call;
     if (call.Failed())
@@ -17,7 +17,7 @@ STATUS WINAPI NSGetServerList(const char* port, MEMHANDLE* list)
     return TAMBY_ERR_NOT_SUPPORTED;
 }
 
-STATUS WINAPI TBXSearch(DBHANDLE db, const char* formula, void* callback, void* context)
+STATUS WINAPI TBXSearch(DBHANDLE /*db*/, const char* /*formula*/, void* /*callback*/, void* /*context*/)
 {
     Call call;
     if (call.Failed())
@@ -25,7 +25,7 @@ STATUS WINAPI TBXSearch(DBHANDLE db, const char* formula, void* callback, void* 
     return TAMBY_ERR_NOT_SUPPORTED;
 }
 
-STATUS WINAPI TBXGetSummaryValue(const void* table, const char* name, char* out, WORD size)
+STATUS WINAPI TBXGetSummaryValue(const void* /*table*/, const char* /*name*/, char* out, WORD size)
 {
     Call call;
     if (call.Failed())
@@ -35,7 +35,7 @@ STATUS WINAPI TBXGetSummaryValue(const void* table, const char* name, char* out,
     return TAMBY_ERR_NOT_SUPPORTED;
 }
 
-WORD WINAPI OSLoadString(HMODULE module, STATUS status, char* out, WORD size)
+WORD WINAPI OSLoadString(HMODULE /*module*/, STATUS status, char* out, WORD size)
 {
     Call call;
     if (call.Failed() || !out || size == 0)
