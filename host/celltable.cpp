@@ -1,9 +1,12 @@
-// The table and each cell are fixed global-memory blocks of the library; their block
-// sizes bound every read, so a wrong count or an unterminated cell is an error, not an
-// overrun.
+// The table and each cell are fixed global-memory blocks of the library. The table's
+// block size bounds the reads of its header and slots. A cell, at most 513 bytes with
+// its NUL, is read within the readable memory that holds it, which is asked for once a
+// region rather than once a cell (a large range has a million cells): a wrong count, a
+// cell pointer into no memory or a cell without a NUL is an error, never an overrun.
 #include <windows.h>
 
 #include "corvane/client/bytereader.h"
+#include "corvane/client/readableextent.h"
 #include "host/celltable.h"
 #include "host/hostlimits.h"
 #include "corvane_tessik.h"
@@ -26,6 +29,34 @@ bool Fail(std::wstring* error, const std::wstring& text, Sheet* sheet)
     sheet->Reset(0, 0);
     return false;
 }
+
+// The readable region that held the latest cell. Cells lie close together, so most of
+// them fall into a region asked about already.
+class ReadableRegions {
+public:
+    // Bytes readable from at, at most limit; 0 when at lies in no readable memory.
+    DWORD Extent(const BYTE* at, DWORD limit)
+    {
+        if (!(at >= start_ && at < end_)) {
+            MEMORY_BASIC_INFORMATION region;
+            if (VirtualQuery(at, &region, sizeof region) != sizeof region || !IsReadableRegion(region))
+                return 0;
+            start_ = static_cast<const BYTE*>(region.BaseAddress);
+            end_ = start_ + region.RegionSize;
+        }
+        DWORD extent = static_cast<DWORD>(end_ - at);
+        if (extent >= limit)
+            return limit;
+        // Near the region's end a text may go on into the next region when that is
+        // readable too.
+        extent += ReadableExtent(end_);
+        return extent >= limit ? limit : extent;
+    }
+
+private:
+    const BYTE* start_ = nullptr;
+    const BYTE* end_ = nullptr;
+};
 
 CellKind KindOf(const char* text, size_t length)
 {
@@ -63,6 +94,7 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
     // Slot (x - 1) * rows + (y - 1) holds row y, column x. The cells are read row by
     // row, the order in which the library made them, which keeps the reads close.
     const DWORD slotsStart = reader.Position();
+    ReadableRegions regions;
     for (unsigned row = 0; row < rows; ++row) {
         for (unsigned column = 0; column < columns; ++column) {
             DWORD pointer = 0;
@@ -70,7 +102,7 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
             if (pointer == 0)
                 continue;
             const void* cell = reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer));
-            ByteReader cellReader(cell, GlobalBlockSize(cell));
+            ByteReader cellReader(cell, regions.Extent(static_cast<const BYTE*>(cell), kMaxCellBytes + 1));
             const char* text = nullptr;
             DWORD length = 0;
             if (!cellReader.ReadTerminated(kMaxCellBytes, &text, &length))
@@ -83,6 +115,9 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
             size_t skip = prefixed ? 1 : 0;
             sheet->Set(row, column, kind, text + skip, length - skip);
         }
+        if (row + 1 == kTextSampleRows && rows > kTextSampleRows)
+            sheet->ReserveText(static_cast<size_t>(static_cast<unsigned long long>(sheet->TextBytes()) * rows /
+                                                   kTextSampleRows * kTextReserveQuarters / 4));
     }
     return true;
 }
