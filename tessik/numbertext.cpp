@@ -27,7 +27,6 @@ const unsigned kSixDigitLimit = 1000000;
 // A double: sign bit, 11 exponent bits biased by 1023, 52 fraction bits.
 const int kFractionBits = 52;
 const int kExponentBias = 1023;
-const unsigned long long kImplicitBit = 1ULL << kFractionBits;
 
 // The rounding below works on 32-bit integers where m fits in them (most do), and on
 // 64-bit ones otherwise: 64-bit division is a library call on this processor, and even
@@ -63,19 +62,32 @@ bool IsExactDecimal(double magnitude, Unsigned m, int decimals)
     return magnitude * static_cast<double>(1u << decimals) == static_cast<double>(m / fives);
 }
 
-// True when scaled, positive and below 2^53, is a whole number, given in *m.
+// True when scaled, positive and below 2^53, is a whole number, given in *m. The
+// double's two halves are looked at apart: 64-bit shifts by a variable count take a
+// dozen instructions here.
 bool WholeNumber(double scaled, unsigned long long* m)
 {
     unsigned long long bits;
     memcpy(&bits, &scaled, sizeof bits);
-    int exponent = static_cast<int>(bits >> kFractionBits) - kExponentBias;  // no sign bit
+    const unsigned low = static_cast<unsigned>(bits);
+    const unsigned high = static_cast<unsigned>(bits >> 32);
+    const int kHighFractionBits = kFractionBits - 32;
+    int exponent = static_cast<int>(high >> kHighFractionBits) - kExponentBias;  // no sign bit
     if (exponent < 0 || exponent > kFractionBits)
         return false;
-    unsigned long long significand = (bits & (kImplicitBit - 1)) | kImplicitBit;
-    unsigned long long fraction = (1ULL << (kFractionBits - exponent)) - 1;
-    if (significand & fraction)
+    unsigned significandHigh = (high & ((1u << kHighFractionBits) - 1)) | (1u << kHighFractionBits);
+    int fractionBits = kFractionBits - exponent;
+    if (fractionBits >= 32) {
+        int shift = fractionBits - 32;
+        if (low != 0 || (significandHigh & ((1u << shift) - 1)) != 0)
+            return false;
+        *m = significandHigh >> shift;
+        return true;
+    }
+    if (fractionBits > 0 && (low & (~0u >> (32 - fractionBits))) != 0)
         return false;
-    *m = significand >> (kFractionBits - exponent);
+    *m = (static_cast<unsigned long long>(significandHigh) << (32 - fractionBits)) |
+         (fractionBits > 0 ? low >> fractionBits : low);
     return true;
 }
 
