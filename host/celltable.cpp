@@ -5,6 +5,9 @@
 // cell pointer into no memory or a cell without a NUL is an error, never an overrun.
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "corvane/client/bytereader.h"
 #include "corvane/client/readableextent.h"
 #include "host/celltable.h"
@@ -58,6 +61,31 @@ private:
     const BYTE* end_ = nullptr;
 };
 
+// The length of the text at text before its NUL, which must come within its first
+// extent bytes; false when it does not. Four bytes are looked at a time (a word has a
+// zero byte when subtracting one from each byte borrows into a top bit that was clear),
+// and never a byte beyond extent: the C library's memchr goes byte by byte, and a cell
+// table has a million cells.
+bool TextLength(const char* text, DWORD extent, DWORD* length)
+{
+    const uint32_t kOnes = 0x01010101u;
+    const uint32_t kTops = 0x80808080u;
+    DWORD i = 0;
+    for (; i + sizeof(uint32_t) <= extent; i += sizeof(uint32_t)) {
+        uint32_t word;
+        memcpy(&word, text + i, sizeof word);
+        if ((word - kOnes) & ~word & kTops)
+            break;
+    }
+    for (; i < extent; ++i) {
+        if (text[i] == 0) {
+            *length = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 CellKind KindOf(const char* text, size_t length)
 {
     if (length > 0 && text[0] == kNumberPrefix)
@@ -101,11 +129,9 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
             reader.ReadDwordAt(slotsStart + TESSIK_TABLE_SLOT_SIZE * (column * rows + row), &pointer);
             if (pointer == 0)
                 continue;
-            const void* cell = reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer));
-            ByteReader cellReader(cell, regions.Extent(static_cast<const BYTE*>(cell), kMaxCellBytes + 1));
-            const char* text = nullptr;
+            const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(pointer));
             DWORD length = 0;
-            if (!cellReader.ReadTerminated(kMaxCellBytes, &text, &length))
+            if (!TextLength(text, regions.Extent(reinterpret_cast<const BYTE*>(text), kMaxCellBytes + 1), &length))
                 return Fail(error, L"the cell in row " + std::to_wstring(row + 1) + L", column " +
                                        std::to_wstring(column + 1) + L" is not a text of at most 512 bytes",
                             sheet);

@@ -1,7 +1,7 @@
 // Times what sheethost adds to an import: the import alone (Tessik's three exports)
 // against whole sheethost processes that import the same 65,535 x 16 view and print its
 // table, with --csv and with --xlsx, and against the start of a process that does
-// nothing (sheethost help). Each whole process should take at most 1.5 times the import
+// nothing (sheethost help). Each whole process should take at most 1.2 times the import
 // alone plus that start. The import alone is timed in a fresh process of its own (this
 // program, run as "bench_host import-alone"), whose heap starts as empty as sheethost's;
 // an import repeated in one process finds its memory already there and is faster, and
@@ -23,7 +23,7 @@
 namespace {
 
 const int kRuns = 5;
-const double kTargetRatio = 1.5;
+const double kTargetRatio = 1.2;
 
 // Runs sheethost with its output to NUL; the exit code, or -1 when it cannot start.
 long RunSheethost(const std::string& arguments, double* seconds)

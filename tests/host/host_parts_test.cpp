@@ -249,6 +249,27 @@ TEST(HostCellTable, MalformedTablesAreRefused)
     EXPECT_EQ(longest, sheet.Text(0, 0));  // no known prefix: the whole text is the label
 }
 
+TEST(HostCellTable, TextsEndAtTheirNulWhereverItFalls)
+{
+    // The NUL at every place of the first few four-byte words, and bytes after it that
+    // are not part of the text.
+    std::vector<std::string> texts;
+    for (size_t length = 0; length < 13; ++length)
+        texts.push_back("'" + std::string(length, static_cast<char>('a' + length)) + std::string("\0zz\x80", 4));
+    GlobalTable table(static_cast<unsigned>(texts.size()), {});
+    for (size_t i = 0; i < texts.size(); ++i) {
+        char* cell = static_cast<char*>(GlobalAlloc(GPTR, texts[i].size()));
+        memcpy(cell, texts[i].data(), texts[i].size());
+        table.Keep(cell, i);
+    }
+    Sheet sheet;
+    std::wstring error;
+    ASSERT_TRUE(host::ReadCellTable(table.get(), static_cast<unsigned>(texts.size()), 1, &sheet, &error));
+    for (size_t length = 0; length < texts.size(); ++length)
+        EXPECT_EQ(std::string(length, static_cast<char>('a' + length)), sheet.Text(static_cast<unsigned>(length), 0))
+            << length;
+}
+
 TEST(HostCellTable, CellGoingOnIntoTheNextRegionIsRead)
 {
     // Two committed pages of different protection are two regions; the cell starts
