@@ -295,7 +295,8 @@ void Measure(const bench::RegisteredClient& installed, const Size& size, Figures
     for (int run = 0; run < kRuns; ++run) {
         std::string server(kBufferSize, '\0'), file(kBufferSize, '\0');
         int result = 0;
-        double browse = TimedWithOk([&] { result = GetDBInfoFromDesktop(&server[0], kBufferSize, &file[0], kBufferSize); });
+        double browse = TimedWithOk(
+            [&] { result = GetDBInfoFromDesktop(&server[0], kBufferSize, &file[0], kBufferSize); });
         if (result != 1 || file[0] == '\0')
             figures->failed = true;
 
@@ -325,8 +326,10 @@ int main()
     if (!installed.Install("bench-browse"))
         return 1;
 
-    printf("browse: GetDBInfoFromDesktop, OK pressed from a timer, against the floor (the workspace read through"
-           " the client into a plain dialog's tree), best of %d runs\n", kRuns);
+    printf(
+        "browse: GetDBInfoFromDesktop, OK pressed from a timer, against the floor (the workspace read through"
+        " the client into a plain dialog's tree), best of %d runs\n",
+        kRuns);
     bool within = true;
     for (const Size& size : kSizes) {
         if (!WriteWorkspace(installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME, size))
