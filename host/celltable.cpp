@@ -1,9 +1,15 @@
-// The table and each cell are fixed global-memory blocks of the library; their block
-// sizes bound every read, so a wrong count or an unterminated cell is an error, not an
-// overrun.
+// The table and each cell are fixed global-memory blocks of the library. The table's
+// block size bounds the reads of its header and slots. A cell, at most 513 bytes with
+// its NUL, is read within the readable memory that holds it, which is asked for once a
+// region rather than once a cell (a large range has a million cells): a wrong count, a
+// cell pointer into no memory or a cell without a NUL is an error, never an overrun.
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "corvane/client/bytereader.h"
+#include "corvane/client/readableextent.h"
 #include "host/celltable.h"
 #include "host/hostlimits.h"
 #include "corvane_tessik.h"
@@ -24,6 +30,59 @@ bool Fail(std::wstring* error, const std::wstring& text, Sheet* sheet)
 {
     *error = L"the cell table handed back is malformed: " + text;
     sheet->Reset(0, 0);
+    return false;
+}
+
+// The readable region that held the latest cell. Cells lie close together, so most of
+// them fall into a region asked about already.
+class ReadableRegions {
+public:
+    // Bytes readable from at, at most limit; 0 when at lies in no readable memory.
+    DWORD Extent(const BYTE* at, DWORD limit)
+    {
+        if (!(at >= start_ && at < end_)) {
+            MEMORY_BASIC_INFORMATION region;
+            if (VirtualQuery(at, &region, sizeof region) != sizeof region || !IsReadableRegion(region))
+                return 0;
+            start_ = static_cast<const BYTE*>(region.BaseAddress);
+            end_ = start_ + region.RegionSize;
+        }
+        DWORD extent = static_cast<DWORD>(end_ - at);
+        if (extent >= limit)
+            return limit;
+        // Near the region's end a text may go on into the next region when that is
+        // readable too.
+        extent += ReadableExtent(end_);
+        return extent >= limit ? limit : extent;
+    }
+
+private:
+    const BYTE* start_ = nullptr;
+    const BYTE* end_ = nullptr;
+};
+
+// The length of the text at text before its NUL, which must come within its first
+// extent bytes; false when it does not. Four bytes are looked at a time (a word has a
+// zero byte when subtracting one from each byte borrows into a top bit that was clear),
+// and never a byte beyond extent: the C library's memchr goes byte by byte, and a cell
+// table has a million cells.
+bool TextLength(const char* text, DWORD extent, DWORD* length)
+{
+    const uint32_t kOnes = 0x01010101u;
+    const uint32_t kTops = 0x80808080u;
+    DWORD i = 0;
+    for (; i + sizeof(uint32_t) <= extent; i += sizeof(uint32_t)) {
+        uint32_t word;
+        memcpy(&word, text + i, sizeof word);
+        if ((word - kOnes) & ~word & kTops)
+            break;
+    }
+    for (; i < extent; ++i) {
+        if (text[i] == 0) {
+            *length = i;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -63,17 +122,16 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
     // Slot (x - 1) * rows + (y - 1) holds row y, column x. The cells are read row by
     // row, the order in which the library made them, which keeps the reads close.
     const DWORD slotsStart = reader.Position();
+    ReadableRegions regions;
     for (unsigned row = 0; row < rows; ++row) {
         for (unsigned column = 0; column < columns; ++column) {
             DWORD pointer = 0;
             reader.ReadDwordAt(slotsStart + TESSIK_TABLE_SLOT_SIZE * (column * rows + row), &pointer);
             if (pointer == 0)
                 continue;
-            const void* cell = reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer));
-            ByteReader cellReader(cell, GlobalBlockSize(cell));
-            const char* text = nullptr;
+            const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(pointer));
             DWORD length = 0;
-            if (!cellReader.ReadTerminated(kMaxCellBytes, &text, &length))
+            if (!TextLength(text, regions.Extent(reinterpret_cast<const BYTE*>(text), kMaxCellBytes + 1), &length))
                 return Fail(error, L"the cell in row " + std::to_wstring(row + 1) + L", column " +
                                        std::to_wstring(column + 1) + L" is not a text of at most 512 bytes",
                             sheet);
@@ -83,6 +141,9 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
             size_t skip = prefixed ? 1 : 0;
             sheet->Set(row, column, kind, text + skip, length - skip);
         }
+        if (row + 1 == kTextSampleRows && rows > kTextSampleRows)
+            sheet->ReserveText(static_cast<size_t>(static_cast<unsigned long long>(sheet->TextBytes()) * rows /
+                                                   kTextSampleRows * kTextReserveQuarters / 4));
     }
     return true;
 }

@@ -1,5 +1,5 @@
 // Reads the cell table that GetViewEntry hands out (layout in corvane_tessik.h) into a
-// Sheet, checking every size against the memory blocks the table and its cells live in.
+// Sheet, checking every size against the memory the table and its cells live in.
 #ifndef HOST_CELLTABLE_H
 #define HOST_CELLTABLE_H
 

@@ -23,6 +23,11 @@ constexpr size_t kMaxCellBytes = TESSIK_CELL_MAX;
 constexpr char kLabelPrefix = TESSIK_LABEL_PREFIX;
 constexpr char kNumberPrefix = TESSIK_NUMBER_PREFIX;
 
+// The cell table is read into one text buffer, reserved once this many rows are read:
+// for all rows at the bytes a row took so far, and a quarter more.
+constexpr unsigned kTextSampleRows = 1024;
+constexpr unsigned kTextReserveQuarters = 5;
+
 // Terminal table: the widest a column is shown (longer cells end in "...").
 constexpr int kMaxShownWidth = 30;
 

@@ -4,7 +4,6 @@
 #define HOST_SHEET_H
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +29,11 @@ public:
     unsigned Rows() const { return rows_; }
     unsigned Columns() const { return columns_; }
 
-    // Row and column count from 0; row 0 holds the column titles. A text ends at a NUL,
-    // as the library's cell texts do, so that writers may use NUL to part texts.
+    // Row and column count from 0; row 0 holds the column titles. The text holds no NUL
+    // (a cell text of the library ends at its NUL), so that writers may use NUL to part
+    // texts.
     void Set(unsigned row, unsigned column, CellKind kind, const char* text, size_t length)
     {
-        if (const void* nul = memchr(text, 0, length))
-            length = static_cast<size_t>(static_cast<const char*>(nul) - text);
         Cell& cell = cells_[Index(row, column)];
         cell.kind = kind;
         cell.offset = static_cast<uint32_t>(texts_.size());
@@ -43,6 +41,9 @@ public:
         cell.plain = kind == CellKind::Number && IsPlainNumber(std::string_view(text, length));
         texts_.append(text, length);
     }
+    // Room for bytes of text in all, so that texts set after it do not move the buffer.
+    void ReserveText(size_t bytes) { texts_.reserve(bytes); }
+    size_t TextBytes() const { return texts_.size(); }
     CellKind Kind(unsigned row, unsigned column) const { return cells_[Index(row, column)].kind; }
     // How every writer puts the cell down: a number that is not plain (an infinity or
     // NaN, which no spreadsheet holds) as a label of its text.

@@ -11,6 +11,7 @@
 #include "summarytable.h"
 
 const char defaultCell[TESSIK_DEFAULT_CELL_SIZE] = {TESSIK_LABEL_PREFIX, 0};
+static const DWORD kDefaultCellLength = TESSIK_DEFAULT_CELL_SIZE - 1;
 
 DWORD MakeTextCell(const BYTE* text, WORD size, char* out)
 {
@@ -27,16 +28,19 @@ char* CopyCell(const char* text, DWORD length)
     char* cell = static_cast<char*>(AllocateBlock(length + 1));
     if (!cell)
         return nullptr;
-    // Byte by byte: cells are a few bytes long, and copying them so costs less than a
-    // call of the C library's memcpy.
-    for (DWORD i = 0; i < length; ++i)
+    // Four bytes at a time, then the rest: cells are a few bytes long, and a call of the
+    // C library's memcpy costs more than copying them in place.
+    DWORD i = 0;
+    for (; i + sizeof(DWORD) <= length; i += sizeof(DWORD))
+        memcpy(cell + i, text + i, sizeof(DWORD));
+    for (; i < length; ++i)
         cell[i] = text[i];
     return cell;
 }
 
-// The texts of a text list joined by commas, at out (capacity bytes, NUL included).
-// Each item the client hands out must lie within the list's own bytes.
-static bool JoinTextList(const BYTE* list, WORD listLength, char* out, DWORD capacity)
+// The texts of a text list joined by commas, at out (capacity bytes, NUL included), and
+// their length. Each item the client hands out must lie within the list's own bytes.
+static bool JoinTextList(const BYTE* list, WORD listLength, char* out, DWORD capacity, DWORD* joined)
 {
     ByteReader whole(list, listLength);
     ByteReader head = whole;
@@ -57,12 +61,15 @@ static bool JoinTextList(const BYTE* list, WORD listLength, char* out, DWORD cap
         p += written;
         out[p++] = TESSIK_TEXTLIST_SEPARATOR;
     }
-    out[p ? p - 1 : 0] = 0;
+    *joined = p ? p - 1 : 0;
+    out[*joined] = 0;
     return true;
 }
 
-// The cell text of a non-empty value (data type and data) into buffer.
-static bool MakeValueCell(ByteReader value, CellBuffer* buffer)
+// The cell text of a non-empty value (data type and data) into buffer, and its length.
+// A translated text holds no NUL (the client stops at one), nor does a number or a
+// time, so the length each conversion makes is the text's.
+static bool MakeValueCell(ByteReader value, CellBuffer* buffer, DWORD* made)
 {
     char* out = buffer->text;
     WORD type;
@@ -76,7 +83,9 @@ static bool MakeValueCell(ByteReader value, CellBuffer* buffer)
         if (!value.ReadDouble(&number))
             return false;
         out[0] = TESSIK_NUMBER_PREFIX;
-        FormatNumber(number, out + 1, TESSIK_NUMBER_CELL_SIZE - 1);
+        int formatted = FormatNumber(number, out + 1, TESSIK_NUMBER_CELL_SIZE - 1);
+        // A cut text is as long as its buffer allows.
+        *made = 1 + (formatted < TESSIK_NUMBER_CELL_SIZE - 2 ? formatted : TESSIK_NUMBER_CELL_SIZE - 2);
         return true;
     }
     case TAMBY_TYPE_TIME: {
@@ -89,10 +98,11 @@ static bool MakeValueCell(ByteReader value, CellBuffer* buffer)
             written > TESSIK_TIME_TEXT_SIZE)
             return false;
         out[1 + written] = 0;
+        *made = 1 + written;
         return true;
     }
     case TAMBY_TYPE_TEXT:
-        MakeTextCell(data, length, out);
+        *made = MakeTextCell(data, length, out);
         return true;
     case TAMBY_TYPE_TEXT_LIST: {
         // The list lies within the value's data; its size must too.
@@ -100,10 +110,15 @@ static bool MakeValueCell(ByteReader value, CellBuffer* buffer)
         if (listSize > length)
             return false;
         out[0] = TESSIK_LABEL_PREFIX;
-        return JoinTextList(data, length, out + 1, static_cast<DWORD>(listSize) + 1);
+        DWORD joined = 0;
+        if (!JoinTextList(data, length, out + 1, static_cast<DWORD>(listSize) + 1, &joined))
+            return false;
+        *made = 1 + joined;
+        return true;
     }
     default:
         memcpy(out, defaultCell, sizeof defaultCell);
+        *made = kDefaultCellLength;
         return true;
     }
 }
@@ -149,11 +164,13 @@ static SummaryTable SavedTopLevelValues()
 }
 
 // The cell for an empty value of an indented entry: the saved top-level entry's value
-// of the same index (null when it has none), or the default cell.
-static const char* InheritTopLevelValue(const ByteReader* saved, CellBuffer* buffer)
+// of the same index (null when it has none), or the default cell; and its length.
+static const char* InheritTopLevelValue(const ByteReader* saved, CellBuffer* buffer, DWORD* made)
 {
-    if (!saved || IsEmptyValue(*saved) || !MakeValueCell(*saved, buffer))
+    if (!saved || IsEmptyValue(*saved) || !MakeValueCell(*saved, buffer, made)) {
+        *made = kDefaultCellLength;
         return defaultCell;
+    }
     return buffer->text;
 }
 
@@ -175,15 +192,16 @@ bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer)
         bool saved = inherited.Next(&savedValue);
         if (k < s.summaryColumnCount && s.columnFlags[k] == TESSIK_COLUMN_PASSED_OVER)
             continue;
-        const char* cell;
+        const char* cell = defaultCell;
+        DWORD length = kDefaultCellLength;
         if (!IsEmptyValue(value)) {
-            if (!MakeValueCell(value, buffer))
+            if (!MakeValueCell(value, buffer, &length))
                 return false;
             cell = buffer->text;
-        } else {
-            cell = topLevel ? defaultCell : InheritTopLevelValue(saved ? &savedValue : nullptr, buffer);
+        } else if (!topLevel) {
+            cell = InheritTopLevelValue(saved ? &savedValue : nullptr, buffer, &length);
         }
-        if (!StoreCell(cell))
+        if (!StoreCell(cell, length))
             return false;
         ++made;
     }

@@ -36,6 +36,11 @@ bool MakeCellTable()
 
 bool StoreCell(const char* text)
 {
+    return !text || StoreCell(text, strlen(text));
+}
+
+bool StoreCell(const char* text, DWORD length)
+{
     if (!text)
         return true;
     ViewImportState& s = importState;
@@ -46,7 +51,6 @@ bool StoreCell(const char* text)
     DWORD x = (n - 1) % s.columnCount + 1;
     if (y > s.rowCount)
         return false;
-    DWORD length = strlen(text);
     DWORD kept = length;
     if (length > TESSIK_CELL_MAX) {
         LogLongCell(text, length, y, x);

@@ -12,5 +12,7 @@ bool MakeCellTable();
 // Stores a copy of text (null: nothing, success) in the next slot, row by row; long
 // cells are cut and logged. False when the table is full or memory is exhausted.
 bool StoreCell(const char* text);
+// The same for a text of length bytes before its NUL, as its maker counted them.
+bool StoreCell(const char* text, DWORD length);
 
 #endif

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "tessik_limits.h"
 
@@ -22,65 +23,86 @@ const double kSmallestFixed = 1e-4;  // below this too
 const double kLargestScaled = 1e15;  // a scaled value below this is exact to within one unit
 const int kMostDecimals = 10;
 const int kSignificantDigits = 6;
-const unsigned long long kSixDigitLimit = 1000000;
+const unsigned kSixDigitLimit = 1000000;
 // A double: sign bit, 11 exponent bits biased by 1023, 52 fraction bits.
 const int kFractionBits = 52;
 const int kExponentBias = 1023;
-const unsigned long long kImplicitBit = 1ULL << kFractionBits;
 
-// Compared, not divided: 64-bit division is a library call on this processor.
-int CountDigits(unsigned long long m)
+// The rounding below works on 32-bit integers where m fits in them (most do), and on
+// 64-bit ones otherwise: 64-bit division is a library call on this processor, and even
+// its comparisons and products take two instructions each.
+
+// Compared, not divided.
+template <typename Unsigned>
+int CountDigits(Unsigned m)
 {
+    const int most = std::numeric_limits<Unsigned>::digits10 + 1;
     int count = 1;
-    for (unsigned long long power = 10; count < 20 && m >= power; power *= 10)
+    for (Unsigned power = 10; count < most && m >= power; power *= 10)
         ++count;
     return count;
 }
 
-unsigned long long PowerOf(unsigned long long base, int exponent)
+template <typename Unsigned>
+Unsigned PowerOf(Unsigned base, int exponent)
 {
-    unsigned long long power = 1;
+    Unsigned power = 1;
     while (exponent-- > 0)
         power *= base;
     return power;
 }
 
 // True when magnitude is exactly m / 10^decimals (decimals at most kMostDecimals).
-bool IsExactDecimal(double magnitude, unsigned long long m, int decimals)
+template <typename Unsigned>
+bool IsExactDecimal(double magnitude, Unsigned m, int decimals)
 {
-    unsigned long long fives = PowerOf(5, decimals);
+    Unsigned fives = PowerOf<Unsigned>(5, decimals);
     if (m % fives != 0)
         return false;  // m / 10^decimals has no binary form
     return magnitude * static_cast<double>(1u << decimals) == static_cast<double>(m / fives);
 }
 
-// True when scaled, positive and below 2^53, is a whole number, given in *m.
+// True when scaled, positive and below 2^53, is a whole number, given in *m. The
+// double's two halves are looked at apart: 64-bit shifts by a variable count take a
+// dozen instructions here.
 bool WholeNumber(double scaled, unsigned long long* m)
 {
     unsigned long long bits;
     memcpy(&bits, &scaled, sizeof bits);
-    int exponent = static_cast<int>(bits >> kFractionBits) - kExponentBias;  // no sign bit
+    const unsigned low = static_cast<unsigned>(bits);
+    const unsigned high = static_cast<unsigned>(bits >> 32);
+    const int kHighFractionBits = kFractionBits - 32;
+    int exponent = static_cast<int>(high >> kHighFractionBits) - kExponentBias;  // no sign bit
     if (exponent < 0 || exponent > kFractionBits)
         return false;
-    unsigned long long significand = (bits & (kImplicitBit - 1)) | kImplicitBit;
-    unsigned long long fraction = (1ULL << (kFractionBits - exponent)) - 1;
-    if (significand & fraction)
+    unsigned significandHigh = (high & ((1u << kHighFractionBits) - 1)) | (1u << kHighFractionBits);
+    int fractionBits = kFractionBits - exponent;
+    if (fractionBits >= 32) {
+        int shift = fractionBits - 32;
+        if (low != 0 || (significandHigh & ((1u << shift) - 1)) != 0)
+            return false;
+        *m = significandHigh >> shift;
+        return true;
+    }
+    if (fractionBits > 0 && (low & (~0u >> (32 - fractionBits))) != 0)
         return false;
-    *m = significand >> (kFractionBits - exponent);
+    *m = (static_cast<unsigned long long>(significandHigh) << (32 - fractionBits)) |
+         (fractionBits > 0 ? low >> fractionBits : low);
     return true;
 }
 
 // m rounded to six significant digits into *digits, with *decimals adjusted and the
 // fraction's trailing zeros dropped; false when the rounding cannot be decided here or
 // carries into a seventh digit.
-bool RoundToSixDigits(double magnitude, unsigned long long m, unsigned* digits, int* decimals)
+template <typename Unsigned>
+bool RoundToSixDigits(double magnitude, Unsigned m, unsigned* digits, int* decimals)
 {
     int cut = CountDigits(m) - kSignificantDigits;
     if (cut > 0) {
-        unsigned long long unit = PowerOf(10, cut);
-        unsigned long long kept = m / unit;
-        unsigned long long rest = m % unit;
-        unsigned long long half = unit / 2;
+        Unsigned unit = PowerOf<Unsigned>(10, cut);
+        Unsigned kept = m / unit;
+        Unsigned rest = m % unit;
+        Unsigned half = unit / 2;
         if (rest == half) {
             if (!IsExactDecimal(magnitude, m, *decimals))
                 return false;
@@ -103,29 +125,25 @@ bool RoundToSixDigits(double magnitude, unsigned long long m, unsigned* digits, 
 }
 
 // The digits of m (at most six) with a decimal point before the last decimals ones,
-// and a NUL, into out; -1 when they do not fit in size bytes.
+// and a NUL, into out; -1 when they do not fit in size bytes. Written from the end.
 int WriteDecimal(bool negative, unsigned m, int decimals, char* out, size_t size)
 {
-    char digits[16];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m);
-    while (count <= decimals)
-        digits[count++] = '0';  // leading zeros of 0.00ddd
-    size_t needed = (negative ? 1 : 0) + count + (decimals > 0 ? 1 : 0);
-    if (needed >= size)
+    int count = CountDigits(m);
+    if (count <= decimals)
+        count = decimals + 1;  // leading zeros of 0.00ddd
+    int length = (negative ? 1 : 0) + count + (decimals > 0 ? 1 : 0);
+    if (static_cast<size_t>(length) >= size)
         return -1;
-    int length = 0;
-    if (negative)
-        out[length++] = '-';
-    for (int i = count - 1; i >= 0; --i) {
-        out[length++] = digits[i];
-        if (i == decimals && decimals > 0)
-            out[length++] = '.';
-    }
     out[length] = 0;
+    char* at = out + length;
+    for (int i = 0; i < count; ++i) {
+        if (i == decimals && decimals > 0)
+            *--at = '.';
+        *--at = static_cast<char>('0' + m % 10);
+        m /= 10;
+    }
+    if (negative)
+        *--at = '-';
     return length;
 }
 
@@ -152,7 +170,10 @@ int FormatShortDecimal(double value, char* out, size_t size)
             continue;
         unsigned digits = 0;
         int shown = decimals;
-        if (!RoundToSixDigits(magnitude, m, &digits, &shown))
+        bool rounded = m <= std::numeric_limits<unsigned>::max()
+                           ? RoundToSixDigits(magnitude, static_cast<unsigned>(m), &digits, &shown)
+                           : RoundToSixDigits(magnitude, m, &digits, &shown);
+        if (!rounded)
             return -1;
         return WriteDecimal(negative, digits, shown, out, size);
     }

@@ -1,7 +1,7 @@
 // Times what sheethost adds to an import: the import alone (Tessik's three exports)
 // against whole sheethost processes that import the same 65,535 x 16 view and print its
 // table, with --csv and with --xlsx, and against the start of a process that does
-// nothing (sheethost help). Each whole process should take at most 1.5 times the import
+// nothing (sheethost help). Each whole process should take at most 1.2 times the import
 // alone plus that start. The import alone is timed in a fresh process of its own (this
 // program, run as "bench_host import-alone"), whose heap starts as empty as sheethost's;
 // an import repeated in one process finds its memory already there and is faster, and
@@ -12,50 +12,29 @@
 #include <cstdio>
 #include <string>
 
+#include "common/benchclient.h"
 #include "common/mixedview.h"
 #include "common/timedimport.h"
 #include "support/client.h"
 #include "support/clock.h"
 #include "support/process.h"
-#include "support/registry.h"
 #include "support/scratch.h"
 
 namespace {
 
-// Registered above any version a test or the demo uses, so that sheethost picks this
-// client; the key is removed at the end.
-const char kBenchVersion[] = "99.0";
 const int kRuns = 5;
-const double kTargetRatio = 1.5;
+const double kTargetRatio = 1.2;
 
 // Runs sheethost with its output to NUL; the exit code, or -1 when it cannot start.
 long RunSheethost(const std::string& arguments, double* seconds)
 {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    if (nul == INVALID_HANDLE_VALUE)
-        return -1;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = nul;
-    startup.hStdError = nul;
-    PROCESS_INFORMATION process = {};
-    std::string line = "\"" + support::ExeDir() + "\\sheethost.exe\" " + arguments;
+    std::string line = support::Quote(support::ExeDir() + "\\sheethost.exe") + " " + arguments;
     double start = support::Seconds();
-    BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    CloseHandle(nul);
-    if (!started)
-        return -1;
-    WaitForSingleObject(process.hProcess, INFINITE);
+    support::ProgramResult run = support::RunProgramQuietly(line, 120000);
     *seconds = support::Seconds() - start;
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<long>(exitCode);
+    if (!run.started || run.timedOut)
+        return -1;
+    return static_cast<long>(run.exitCode);
 }
 
 // The import alone in a fresh process; its seconds, or -1 when it failed.
@@ -90,18 +69,10 @@ int main(int argc, char** argv)
         printf("%.6f\n", times.Total());
         return 0;
     }
-    support::TestClient client;
-    if (!support::CreateClient(&client, "bench-host")) {
-        printf("cannot create a client folder\n");
+    bench::RegisteredClient installed;
+    if (!installed.Install("bench-host"))
         return 1;
-    }
-    const std::string key = std::string(support::kTambyKey) + "\\" + kBenchVersion;
-    bool hadClients = support::RegistryKeyExists(HKEY_LOCAL_MACHINE, support::kTambyKey);
-    if (!support::RegisterClient(client, kBenchVersion)) {
-        printf("cannot register the client\n");
-        return 1;
-    }
-    support::UseClientSettings(client);
+    const support::TestClient& client = installed.client;
     if (!bench::WriteView(client.dataDir + "\\mixed.tdb", bench::kMixedColumns, bench::kMixedEntries,
                           bench::MixedEntry))
         return 1;
@@ -166,7 +137,5 @@ int main(int argc, char** argv)
     }
     printf("  %s\n", within ? "within the target" : "NOT within the target");
 
-    support::DeleteRegistryTree(HKEY_LOCAL_MACHINE, hadClients ? key : support::kTambyKey);
-    support::RemoveTree(client.dir.substr(0, client.dir.find_last_of('\\')));
     return 0;
 }

@@ -30,6 +30,7 @@ using bench::Import;
 using bench::ImportTimes;
 const DWORD kEntries = bench::kMixedEntries;
 const int kWideColumns = 256;
+const double kFloorTarget = 1.08;
 
 // What a read loop does with each value beside walking its bytes.
 enum class ReadWork {
@@ -238,11 +239,13 @@ int main()
            " (%.3f + %.3f + %.3f)\n", result, columns, rows, importSeconds, import.make, import.get, import.term);
     printf("  bare read loop: %ld entries, %.3f s (checksum %lu)\n", read, readSeconds, checksum);
     printf("  floor: the read, the client's conversion calls and one block per cell: %.3f s\n", floorSeconds);
+    // The bare read says how much of an import is the client's reading; no import comes
+    // near it (the floor alone is many times it under Wine), so only the floor has a target.
     if (readSeconds > 0)
-        printf("  ratio import / bare read: %.2f (target: under 3; the floor alone: %.2f)\n",
-               importSeconds / readSeconds, floorSeconds / readSeconds);
+        printf("  ratio import / bare read: %.2f (the floor alone: %.2f)\n", importSeconds / readSeconds,
+               floorSeconds / readSeconds);
     if (floorSeconds > 0)
-        printf("  ratio import / floor: %.2f (target: at most 1.15)\n", importSeconds / floorSeconds);
+        printf("  ratio import / floor: %.2f (target: at most %.2f)\n", importSeconds / floorSeconds, kFloorTarget);
 
     CompareListPlaces();
 

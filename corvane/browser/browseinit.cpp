@@ -29,11 +29,13 @@ HTREEITEM InsertNode(HWND tree, HTREEITEM parent, desktopnode* node, int image)
     return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-// A database's image: its own icon while Ctrl is held, else bitmap 902.
+// A database's image: its own icon while Ctrl is held, else bitmap 902. The icon is
+// tested first: a node seldom has one, and asking for the key state is a round trip to
+// the window system for every database.
 int DatabaseImage(HIMAGELIST images, desktopnode* node)
 {
     HICON icon = node->GetIcon();
-    if ((GetKeyState(VK_CONTROL) & kKeyDown) && icon) {
+    if (icon && (GetKeyState(VK_CONTROL) & kKeyDown)) {
         int index = ImageList_AddIcon(images, icon);
         if (index >= 0)
             return index;

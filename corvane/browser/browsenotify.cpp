@@ -29,6 +29,9 @@ void GiveText(NMTVDISPINFOA* request)
     if (!(item.mask & TVIF_TEXT) || !node || !item.pszText || item.cchTextMax <= 0)
         return;
     CopyCutWhole(item.pszText, static_cast<unsigned long>(item.cchTextMax), node->GetTitle());
+    // A node's title stays as it is while the dialog is open, so the control may keep
+    // it: otherwise its sort asks for both texts again at every comparison.
+    item.mask |= TVIF_DI_SETITEM;
 }
 
 }  // namespace

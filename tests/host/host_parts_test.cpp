@@ -73,7 +73,12 @@ public:
     void Keep(void* block, size_t i)
     {
         blocks_.push_back(block);
-        DWORD pointer = static_cast<DWORD>(reinterpret_cast<uintptr_t>(block));
+        Point(block, i);
+    }
+    // Puts any pointer into slot i; the caller keeps what it points to.
+    void Point(const void* cell, size_t i)
+    {
+        DWORD pointer = static_cast<DWORD>(reinterpret_cast<uintptr_t>(cell));
         memcpy(table_ + 20 + 4 * i, &pointer, 4);
     }
     const void* get() const { return table_; }
@@ -189,6 +194,7 @@ TEST(HostCellTable, ReadsColumnMajorSlots)
 
 TEST(HostCellTable, MalformedTablesAreRefused)
 {
+    const DWORD kPage = 4096;
     std::string longest(512, 'x');
     std::string tooLong(513, 'x');
     struct Case {
@@ -213,12 +219,24 @@ TEST(HostCellTable, MalformedTablesAreRefused)
              static const unsigned char stack[24] = {20, 0, 0, 0, 1, 0, 0, 0};
              return host::ReadCellTable(stack + 0, 1, 1, s, e);
          }, L"its header is cut short"},
-        {"unterminated cell", [](Sheet* s, std::wstring* e) {
+        {"unterminated cell at the end of readable memory", [](Sheet* s, std::wstring* e) {
+             // Two pages, the second not committed: the cell's last byte ends the first.
+             BYTE* pages = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE, PAGE_NOACCESS));
+             VirtualAlloc(pages, kPage, MEM_COMMIT, PAGE_READWRITE);
+             memcpy(pages + kPage - 3, "'ab", 3);
+             GlobalTable t(2, {"'a"});
+             t.Point(pages + kPage - 3, 1);
+             bool read = host::ReadCellTable(t.get(), 2, 1, s, e);
+             VirtualFree(pages, 0, MEM_RELEASE);
+             return read;
+         }, L"the cell in row 2, column 1 is not a text of at most 512 bytes"},
+        {"cell in no readable memory", [](Sheet* s, std::wstring* e) {
+             void* reserved = VirtualAlloc(nullptr, kPage, MEM_RESERVE, PAGE_NOACCESS);
              GlobalTable t(1, {});
-             char* cell = static_cast<char*>(GlobalAlloc(GPTR, 3));
-             memcpy(cell, "'ab", 3);
-             t.Keep(cell, 0);
-             return host::ReadCellTable(t.get(), 1, 1, s, e);
+             t.Point(reserved, 0);
+             bool read = host::ReadCellTable(t.get(), 1, 1, s, e);
+             VirtualFree(reserved, 0, MEM_RELEASE);
+             return read;
          }, L"the cell in row 1, column 1 is not a text of at most 512 bytes"},
         {"cell over 512 bytes", [&tooLong](Sheet* s, std::wstring* e) {
              GlobalTable t(2, {"'a", tooLong.c_str()});
@@ -244,6 +262,46 @@ TEST(HostCellTable, MalformedTablesAreRefused)
     EXPECT_TRUE(host::ReadCellTable(fits.get(), 1, 1, &sheet, &error));
     EXPECT_EQ(CellKind::Label, sheet.Kind(0, 0));
     EXPECT_EQ(longest, sheet.Text(0, 0));  // no known prefix: the whole text is the label
+}
+
+TEST(HostCellTable, TextsEndAtTheirNulWhereverItFalls)
+{
+    // The NUL at every place of the first few four-byte words, and bytes after it that
+    // are not part of the text.
+    std::vector<std::string> texts;
+    for (size_t length = 0; length < 13; ++length)
+        texts.push_back("'" + std::string(length, static_cast<char>('a' + length)) + std::string("\0zz\x80", 4));
+    GlobalTable table(static_cast<unsigned>(texts.size()), {});
+    for (size_t i = 0; i < texts.size(); ++i) {
+        char* cell = static_cast<char*>(GlobalAlloc(GPTR, texts[i].size()));
+        memcpy(cell, texts[i].data(), texts[i].size());
+        table.Keep(cell, i);
+    }
+    Sheet sheet;
+    std::wstring error;
+    ASSERT_TRUE(host::ReadCellTable(table.get(), static_cast<unsigned>(texts.size()), 1, &sheet, &error));
+    for (size_t length = 0; length < texts.size(); ++length)
+        EXPECT_EQ(std::string(length, static_cast<char>('a' + length)), sheet.Text(static_cast<unsigned>(length), 0))
+            << length;
+}
+
+TEST(HostCellTable, CellGoingOnIntoTheNextRegionIsRead)
+{
+    // Two committed pages of different protection are two regions; the cell starts
+    // three bytes before the second.
+    const DWORD kPage = 4096;
+    BYTE* pages = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * kPage, MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(nullptr, pages);
+    memcpy(pages + kPage - 3, "'abcdef", 8);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(pages + kPage, kPage, PAGE_READONLY, &old));
+    GlobalTable table(2, {"'a"});
+    table.Point(pages + kPage - 3, 1);
+    Sheet sheet;
+    std::wstring error;
+    EXPECT_TRUE(host::ReadCellTable(table.get(), 2, 1, &sheet, &error));
+    EXPECT_EQ("abcdef", sheet.Text(1, 0));
+    VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 TEST(HostCellTable, NoColumnsGiveNoSlots)

@@ -1,5 +1,6 @@
 // RunProgram: CreateProcessA with piped standard handles, read on worker threads so
-// that a program that prints a lot never blocks on a full pipe.
+// that a program that prints a lot never blocks on a full pipe; and the same run with
+// its standard handles on NUL, for timings.
 #include <windows.h>
 
 #include "support/process.h"
@@ -21,6 +22,36 @@ DWORD WINAPI DrainPipe(void* parameter)
     while (ReadFile(drain->pipe, chunk, sizeof chunk, &got, nullptr) && got > 0)
         drain->sink->append(chunk, got);
     return 0;
+}
+
+// Starts commandLine with the given standard handles, inherited.
+bool Start(const std::string& commandLine, HANDLE in, HANDLE out, HANDLE err, PROCESS_INFORMATION* process)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::string line = commandLine;
+    return CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, process) != 0;
+}
+
+// Waits for the started program, ending it after timeoutMs; fills result's exit code.
+void Finish(const PROCESS_INFORMATION& process, unsigned long timeoutMs, ProgramResult* result)
+{
+    if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_TIMEOUT) {
+        result->timedOut = true;
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    GetExitCodeProcess(process.hProcess, &result->exitCode);
+}
+
+void Close(const PROCESS_INFORMATION& process)
+{
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }
 
 }  // namespace
@@ -59,15 +90,8 @@ ProgramResult RunProgram(const std::string& commandLine, unsigned long timeoutMs
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
 
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
     PROCESS_INFORMATION process = {};
-    std::string line = commandLine;
-    BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    bool started = Start(commandLine, inRead, outWrite, errWrite, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     CloseHandle(inRead);
@@ -88,12 +112,7 @@ ProgramResult RunProgram(const std::string& commandLine, unsigned long timeoutMs
     Drain errDrain = {errRead, &result.err};
     HANDLE threads[2] = {CreateThread(nullptr, 0, DrainPipe, &outDrain, 0, nullptr),
                          CreateThread(nullptr, 0, DrainPipe, &errDrain, 0, nullptr)};
-    if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_TIMEOUT) {
-        result.timedOut = true;
-        TerminateProcess(process.hProcess, 1);
-        WaitForSingleObject(process.hProcess, 5000);
-    }
-    GetExitCodeProcess(process.hProcess, &result.exitCode);
+    Finish(process, timeoutMs, &result);
     for (HANDLE thread : threads) {
         if (thread) {
             WaitForSingleObject(thread, 10000);
@@ -102,8 +121,25 @@ ProgramResult RunProgram(const std::string& commandLine, unsigned long timeoutMs
     }
     CloseHandle(outRead);
     CloseHandle(errRead);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    Close(process);
+    return result;
+}
+
+ProgramResult RunProgramQuietly(const std::string& commandLine, unsigned long timeoutMs)
+{
+    ProgramResult result;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    if (nul == INVALID_HANDLE_VALUE)
+        return result;
+    PROCESS_INFORMATION process = {};
+    result.started = Start(commandLine, nul, nul, nul, &process);
+    CloseHandle(nul);
+    if (!result.started)
+        return result;
+    Finish(process, timeoutMs, &result);
+    Close(process);
     return result;
 }
 

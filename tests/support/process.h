@@ -17,6 +17,9 @@ struct ProgramResult {
 // commandLine as CreateProcessA takes it (quote arguments yourself; see Quote).
 ProgramResult RunProgram(const std::string& commandLine, unsigned long timeoutMs = 60000,
                          const std::string& input = std::string());
+// The same with every standard handle on NUL: for timings, where reading the output
+// through pipes would be timed too. out and err stay empty.
+ProgramResult RunProgramQuietly(const std::string& commandLine, unsigned long timeoutMs = 60000);
 std::string Quote(const std::string& argument);
 
 }  // namespace support
