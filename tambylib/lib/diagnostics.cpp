@@ -5,6 +5,7 @@
 
 #include "memory.h"
 #include "objects.h"
+#include "pool.h"
 #include "runtime.h"
 
 using namespace tamby;
@@ -14,6 +15,9 @@ STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* caller)
     Call call(Call::kUncounted);
     if (!caller || caller->size < TAMBY_DIAGNOSTICS_FIRST_SIZE)
         return TAMBY_ERR_BAD_PARAM;
+    // Damage that waits in freed rooms belongs to the caller that did it, not to the
+    // one whose allocation would find it later.
+    CheckFreedRooms();
     // The whole record is made here; the caller's gets the whole fields that fit in it.
     TAMBY_DIAGNOSTICS record = {};
     TAMBY_DIAGNOSTICS* out = &record;

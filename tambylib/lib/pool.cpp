@@ -182,12 +182,17 @@ bool Locate(DWORD size, Placement* out)
 // A block that waited long enough: its room is used again. Poison that changed while
 // it waited means someone wrote to freed memory; it is counted and laid again, so that
 // the same damage is not counted a second time when the room is reused.
+void CheckPoison(BYTE* start, size_t total)
+{
+    if (!AllBytes(start, total, kPoisonByte)) {
+        CountMisuse(Misuse::kDamage);
+        memset(start, kPoisonByte, total);
+    }
+}
+
 void Recycle(const Placement& block)
 {
-    if (!AllBytes(block.start, block.total, kPoisonByte)) {
-        CountMisuse(Misuse::kDamage);
-        memset(block.start, kPoisonByte, block.total);
-    }
+    CheckPoison(block.start, block.total);
     if (block.region) {
         FreeRegion(block.region);
         return;
@@ -205,6 +210,19 @@ Layout CurrentLayout()
         return length == 1 && value[0] == '2' ? Layout::kSpread : Layout::kPacked;
     }();
     return layout;
+}
+
+void CheckFreedRooms()
+{
+    Pools& pools = All();
+    for (size_t i = 0; i < pools.heldCount; ++i) {
+        const Placement& block = pools.held[(pools.heldFirst + i) % kHeldBlocks];
+        CheckPoison(block.start, block.total);
+    }
+    for (size_t index = 0; index < pools.free.size(); ++index) {
+        for (BYTE* start : pools.free[index])
+            CheckPoison(start, ClassBytes(static_cast<int>(index)));
+    }
 }
 
 bool PlaceBlock(DWORD size, Placement* out)

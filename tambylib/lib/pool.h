@@ -43,6 +43,11 @@ bool ResizeBlock(Placement* block, DWORD size);
 // Poisons the block and holds its room back.
 void ReleasePlacement(const Placement& block);
 
+// Checks the poison of every freed room, held back or ready for reuse; poison that
+// changed (a write past a neighbour, or into freed memory) is counted as damage and
+// laid again, so that it is counted once, when it is looked for.
+void CheckFreedRooms();
+
 // Whether the header and both guards are as they were placed; RestoreGuards rewrites
 // them, so that damage is counted once.
 bool GuardsIntact(const Placement& block);

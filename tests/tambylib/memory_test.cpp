@@ -201,8 +201,9 @@ TEST_F(TambylibMemory, GuardDamageIsFoundAtUnlockReallocAndFree)
 }
 
 // Freed bytes are poisoned and their room is held back: a use after free reads
-// poison, a new block does not get the room at once, and a write to freed memory is
-// found when its room is used again.
+// poison, a new block does not get the room for many later frees, and a write to
+// freed memory is counted once, by the reuse of its room or by the next look at the
+// diagnostics, whichever comes first.
 TEST_F(TambylibMemory, FreedMemoryIsPoisonedAndHeldBack)
 {
     MEMHANDLE memory = Allocate(40);
@@ -214,19 +215,20 @@ TEST_F(TambylibMemory, FreedMemoryIsPoisonedAndHeldBack)
     for (int i = 0; i < 40; ++i)
         ASSERT_EQ(kPoison, bytes[i]) << i;
     bytes[3] = 'w';  // written after the free
-    std::vector<BYTE*> later;
-    for (int i = 0; i < 1000 && libtest::Diagnostics().damaged == 0; ++i) {
+    size_t cameBack = 0;  // the allocation that got the room again, from 1
+    for (size_t i = 1; i <= 1000 && cameBack == 0; ++i) {
         MEMHANDLE next = Allocate(40);
         BYTE* at = static_cast<BYTE*>(OSLockObject(next));
         ASSERT_NE(nullptr, at);
-        later.push_back(at);
+        if (at == bytes)
+            cameBack = i;
         EXPECT_TRUE(OSUnlockObject(next));
         EXPECT_EQ(TAMBY_OK, OSMemFree(next));
     }
-    ASSERT_FALSE(later.empty());
-    EXPECT_NE(bytes, later.front()) << "the room is not handed out again at once";
-    EXPECT_GT(later.size(), 32u) << "held back for many later frees";
+    // In the spread layout the platform may give the freed region's address out again.
+    EXPECT_TRUE(cameBack > 32 || (SpreadLayout() && cameBack == 0)) << "held back for many later frees: " << cameBack;
     EXPECT_EQ("damaged blocks 1", libtest::TakeRefused());
+    EXPECT_EQ("", libtest::TakeRefused()) << "counted once";
 }
 
 // The layout (TAMBY_LAYOUT) decides what follows a block: in the spread layout its
