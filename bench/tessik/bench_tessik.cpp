@@ -37,7 +37,8 @@ enum class ReadWork {
     kWalk,   // nothing: the bare read
     kFloor,  // what the import cannot do without: the client's conversion calls for
              // the value (an empty value of an indented entry: for the top-level
-             // entry's value) and one zero-filled fixed block per cell, freed at the end
+             // entry's value, in a copy of its table in the caller's memory) and one
+             // zero-filled fixed block per cell, freed at the end
 };
 
 // The client calls that the import makes for a non-empty value.
@@ -79,6 +80,8 @@ long ReadAll(const char* file, ReadWork work, DWORD* checksum)
     INDEXHANDLE index = 0;
     static char out[0x10000];
     std::vector<void*> blocks;
+    std::vector<BYTE> saved;
+    const BYTE* topLevel = nullptr;
     if (TBXDbOpen(file, &db) == TAMBY_OK && TBXFindDesign(db, bench::kViewName, TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
         TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK) {
         TAMBY_POSITION position = {};
@@ -93,18 +96,21 @@ long ReadAll(const char* file, ReadWork work, DWORD* checksum)
                 break;
             }
             const BYTE* at = static_cast<const BYTE*>(OSLockObject(buffer));
-            // Top-level values are taken from this buffer only; the few indented entries
-            // that open a buffer are counted without their calls.
-            const BYTE* topLevel = nullptr;
             for (DWORD i = 0; i < returned; ++i) {
                 WORD level;
                 memcpy(&level, at + 4, 2);
                 const BYTE* table = at + 6;
-                if (level == 0)
-                    topLevel = table;
                 WORD total, count, topCount = 0;
                 memcpy(&total, table, 2);
                 memcpy(&count, table + 2, 2);
+                // As the import does, the latest top-level table is copied into the
+                // caller's own memory, and an indented entry's empty values are made
+                // from that copy.
+                if (level == 0 && work == ReadWork::kFloor) {
+                    saved.assign(table, table + total);
+                    saved.push_back(0);
+                    topLevel = saved.data();
+                }
                 if (topLevel)
                     memcpy(&topCount, topLevel + 2, 2);
                 const BYTE* value = table + 4 + 2 * count;
