@@ -6,7 +6,6 @@
 #include "cellstore.h"
 #include "client/tambyapi.h"
 #include "globalblock.h"
-#include "importstate.h"
 #include "numbertext.h"
 #include "summarytable.h"
 
@@ -21,21 +20,6 @@ DWORD MakeTextCell(const BYTE* text, WORD size, char* out)
         written = size;
     out[1 + written] = 0;
     return 1 + written;
-}
-
-char* CopyCell(const char* text, DWORD length)
-{
-    char* cell = static_cast<char*>(AllocateBlock(length + 1));
-    if (!cell)
-        return nullptr;
-    // Four bytes at a time, then the rest: cells are a few bytes long, and a call of the
-    // C library's memcpy costs more than copying them in place.
-    DWORD i = 0;
-    for (; i + sizeof(DWORD) <= length; i += sizeof(DWORD))
-        memcpy(cell + i, text + i, sizeof(DWORD));
-    for (; i < length; ++i)
-        cell[i] = text[i];
-    return cell;
 }
 
 // The texts of a text list joined by commas, at out (capacity bytes, NUL included), and
@@ -131,36 +115,34 @@ static bool IsEmptyValue(const ByteReader& value)
 // Keeps a copy of a top-level entry's table and a NUL after it. The block of the copy
 // before is used again when it has room: a view's tables are much the same size, and
 // most entries are top-level.
-static bool SaveTopLevelValues(const SummaryTable& table)
+static bool SaveTopLevelValues(const SummaryTable& table, SavedValues* saved)
 {
-    ViewImportState& s = importState;
     DWORD total = table.whole.Remaining();
-    s.savedSize = 0;
-    if (s.savedRoom < total + 1) {
-        FreeAndClear(&s.savedValues);
-        s.savedRoom = 0;
+    saved->size = 0;
+    if (saved->room < total + 1) {
+        FreeAndClear(&saved->values);
+        saved->room = 0;
         BYTE* block = static_cast<BYTE*>(AllocateBlock(total + 1));
         if (!block)
             return false;
-        s.savedValues = block;
-        s.savedRoom = total + 1;
+        saved->values = block;
+        saved->room = total + 1;
     }
-    memcpy(s.savedValues, table.whole.Begin(), total);
-    s.savedValues[total] = 0;
-    s.savedSize = total;
+    memcpy(saved->values, table.whole.Begin(), total);
+    saved->values[total] = 0;
+    saved->size = total;
     return true;
 }
 
 // The saved top-level table, for an indented entry to inherit from; an empty table
 // when there is none.
-static SummaryTable SavedTopLevelValues()
+static SummaryTable SavedTopLevelValues(const SavedValues& saved)
 {
-    const ViewImportState& s = importState;
-    SummaryTable saved{};
-    ByteReader copy(s.savedValues, s.savedSize);
-    if (!s.savedValues || !ParseSummaryTable(&copy, &saved))
+    SummaryTable table{};
+    ByteReader copy(saved.values, saved.size);
+    if (!saved.values || !ParseSummaryTable(&copy, &table))
         return SummaryTable{};
-    return saved;
+    return table;
 }
 
 // The cell for an empty value of an indented entry: the saved top-level entry's value
@@ -174,23 +156,23 @@ static const char* InheritTopLevelValue(const ByteReader* saved, CellBuffer* buf
     return buffer->text;
 }
 
-bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer)
+bool ConvertEntryValues(ViewImportState* state, ByteReader* entries, bool topLevel, CellBuffer* buffer)
 {
     SummaryTable table;
     if (!ParseSummaryTable(entries, &table))
         return false;
-    if (topLevel && !SaveTopLevelValues(table))
+    if (topLevel && !SaveTopLevelValues(table, &state->saved))
         return false;
-    const ViewImportState& s = importState;
+    const ViewColumns& columns = state->columns;
     DWORD made = 0;
     SummaryValues values(table);
     // An indented entry walks the saved table's values beside its own.
-    SummaryValues inherited(topLevel ? SummaryTable{} : SavedTopLevelValues());
+    SummaryValues inherited(topLevel ? SummaryTable{} : SavedTopLevelValues(state->saved));
     ByteReader value;
-    for (WORD k = 0; made < s.columnCount && values.Next(&value); ++k) {
+    for (WORD k = 0; made < columns.columnCount && values.Next(&value); ++k) {
         ByteReader savedValue;
         bool saved = inherited.Next(&savedValue);
-        if (k < s.summaryColumnCount && s.columnFlags[k] == TESSIK_COLUMN_PASSED_OVER)
+        if (k < columns.summaryColumnCount && columns.columnFlags[k] == TESSIK_COLUMN_PASSED_OVER)
             continue;
         const char* cell = defaultCell;
         DWORD length = kDefaultCellLength;
@@ -201,7 +183,7 @@ bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer)
         } else if (!topLevel) {
             cell = InheritTopLevelValue(saved ? &savedValue : nullptr, buffer, &length);
         }
-        if (!StoreCell(cell, length))
+        if (!StoreCell(state, cell, length))
             return false;
         ++made;
     }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "client/bytereader.h"
+#include "importstate.h"
 #include "tessik_limits.h"
 
 // Where one cell text is made; at least TESSIK_CELL_BUFFER_SIZE bytes.
@@ -20,12 +21,10 @@ extern const char defaultCell[TESSIK_DEFAULT_CELL_SIZE];
 // least size + 2 bytes. Gives the cell's length.
 DWORD MakeTextCell(const BYTE* text, WORD size, char* out);
 
-// A new block holding length bytes of text and a NUL; null when memory is exhausted.
-char* CopyCell(const char* text, DWORD length);
-
-// The cells of one entry's summary value table, stored with StoreCell. Takes the
-// table from entries; false on a table that does not fit or a value that cannot be
-// converted. A top-level entry's table is saved for the indented entries after it.
-bool ConvertEntryValues(ByteReader* entries, bool topLevel, CellBuffer* buffer);
+// The cells of one entry's summary value table, stored with StoreCell in the state's
+// table. Takes the table from entries; false on a table that does not fit or a value
+// that cannot be converted. A top-level entry's table is saved, in the state's saved
+// values, for the indented entries after it.
+bool ConvertEntryValues(ViewImportState* state, ByteReader* entries, bool topLevel, CellBuffer* buffer);
 
 #endif

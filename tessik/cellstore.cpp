@@ -5,19 +5,16 @@
 #include <cstddef>
 #include <cstring>
 
-#include "cellconvert.h"
 #include "globalblock.h"
-#include "importstate.h"
 #include "longcell.h"
 #include "tessik.h"
 
 static_assert(offsetof(ViewCellTable, slots) == TESSIK_TABLE_HEADER_SIZE, "slot array follows the header");
 static_assert(sizeof(char*) == TESSIK_TABLE_SLOT_SIZE, "32-bit slots");
 
-bool MakeCellTable()
+bool MakeCellTable(DWORD rows, DWORD columns, CurrentTable* cells)
 {
-    ViewImportState& s = importState;
-    ULONGLONG slots = static_cast<ULONGLONG>(s.rowCount) * s.columnCount;
+    ULONGLONG slots = static_cast<ULONGLONG>(rows) * columns;
     ULONGLONG bytes = TESSIK_TABLE_HEADER_SIZE + slots * TESSIK_TABLE_SLOT_SIZE;
     if (bytes > 0x7FFFFFFF)
         return false;
@@ -28,38 +25,40 @@ bool MakeCellTable()
     DWORD slotCount = static_cast<DWORD>(slots);
     memcpy(table + TESSIK_TABLE_OFFSET_HEADER, &headerSize, sizeof headerSize);
     memcpy(table + TESSIK_TABLE_OFFSET_SLOTS, &slotCount, sizeof slotCount);
-    s.cellTable = table;
-    s.cellSlots = slotCount;
-    s.cellRows = s.rowCount;
+    cells->table = table;
+    cells->slots = slotCount;
+    cells->rows = rows;
     return true;
 }
 
-bool StoreCell(const char* text)
+bool StoreCell(ViewImportState* state, const char* text)
 {
-    return !text || StoreCell(text, strlen(text));
+    return !text || StoreCell(state, text, strlen(text));
 }
 
-bool StoreCell(const char* text, DWORD length)
+bool StoreCell(ViewImportState* state, const char* text, DWORD length)
 {
     if (!text)
         return true;
-    ViewImportState& s = importState;
-    if (!s.cellTable || s.columnCount == 0)
+    CurrentTable& cells = state->cells;
+    const DWORD columns = state->columns.columnCount;
+    const DWORD rows = state->rowCount;
+    if (!cells.table || columns == 0)
         return false;
-    DWORD n = ++s.storedCells;
-    DWORD y = (n - 1) / s.columnCount + 1;
-    DWORD x = (n - 1) % s.columnCount + 1;
-    if (y > s.rowCount)
+    DWORD n = ++cells.stored;
+    DWORD y = (n - 1) / columns + 1;
+    DWORD x = (n - 1) % columns + 1;
+    if (y > rows)
         return false;
     DWORD kept = length;
     if (length > TESSIK_CELL_MAX) {
-        LogLongCell(text, length, y, x);
+        LogLongCell(state->names, &state->log, text, length, y, x);
         kept = LongCellKeptLength(text, length);
     }
     char* cell = CopyCell(text, kept);
     if (!cell)
         return false;
-    char** slots = reinterpret_cast<char**>(s.cellTable + TESSIK_TABLE_HEADER_SIZE);
-    slots[(x - 1) * s.rowCount + (y - 1)] = cell;
+    char** slots = reinterpret_cast<char**>(cells.table + TESSIK_TABLE_HEADER_SIZE);
+    slots[(x - 1) * rows + (y - 1)] = cell;
     return true;
 }

@@ -5,14 +5,17 @@
 
 #include <windows.h>
 
-// The zero-filled table for the state's rows and columns, held in the state; false
-// when memory is exhausted.
-bool MakeCellTable();
+#include "importstate.h"
 
-// Stores a copy of text (null: nothing, success) in the next slot, row by row; long
-// cells are cut and logged. False when the table is full or memory is exhausted.
-bool StoreCell(const char* text);
+// The zero-filled table of rows x columns slots, made the current table; false when
+// memory is exhausted.
+bool MakeCellTable(DWORD rows, DWORD columns, CurrentTable* cells);
+
+// Stores a copy of text (null: nothing, success) in the next slot of the state's table,
+// row by row; long cells are cut and logged. False when the table is full or memory is
+// exhausted.
+bool StoreCell(ViewImportState* state, const char* text);
 // The same for a text of length bytes before its NUL, as its maker counted them.
-bool StoreCell(const char* text, DWORD length);
+bool StoreCell(ViewImportState* state, const char* text, DWORD length);
 
 #endif

@@ -7,13 +7,12 @@
 
 #include <cstring>
 
+#include "cellconvert.h"
 #include "client/bytereader.h"
 #include "client/readableextent.h"
-#include "cellconvert.h"
 #include "clientguard.h"
 #include "columnclass.h"
 #include "globalblock.h"
-#include "importstate.h"
 #include "tessik.h"
 
 namespace {
@@ -97,9 +96,8 @@ bool Classify(const ColumnParts& column, ColumnClass* result)
 }
 
 // The table format record at the value's position, then the columns.
-int AnalyseColumns(ByteReader value)
+int AnalyseColumns(ByteReader value, ViewColumns* columns)
 {
-    ViewImportState& s = importState;
     Record format;
     if (!ReadRecord(&value, TAMBY_KIND_TABLE_FORMAT, TAMBY_TF_COLUMNS + sizeof(WORD), true, &format))
         return TESSIK_FAILED;
@@ -110,11 +108,11 @@ int AnalyseColumns(ByteReader value)
         return TESSIK_FAILED;
     ByteReader data = value;
 
-    s.columnFlags = static_cast<DWORD*>(AllocateBlock(static_cast<DWORD>(count) * sizeof(DWORD)));
-    s.titles = static_cast<char**>(AllocateBlock(static_cast<DWORD>(count) * sizeof(char*)));
-    if (!s.columnFlags || !s.titles)
+    columns->columnFlags = static_cast<DWORD*>(AllocateBlock(static_cast<DWORD>(count) * sizeof(DWORD)));
+    columns->titles = static_cast<char**>(AllocateBlock(static_cast<DWORD>(count) * sizeof(char*)));
+    if (!columns->columnFlags || !columns->titles)
         return TESSIK_FAILED;
-    s.designColumnCount = count;
+    columns->designColumnCount = count;
     BlockGuard scratch(AllocateBlock(TESSIK_CELL_BUFFER_SIZE));
     if (!scratch.Get())
         return TESSIK_FAILED;
@@ -129,19 +127,20 @@ int AnalyseColumns(ByteReader value)
             continue;
         if (result == ColumnOutput) {
             DWORD length = MakeTextCell(column.title, column.titleSize, titleText);
-            s.titles[i] = CopyCell(titleText, length);
-            if (!s.titles[i])
+            columns->titles[i] = CopyCell(titleText, length);
+            if (!columns->titles[i])
                 return TESSIK_FAILED;
-            ++s.columnCount;
+            ++columns->columnCount;
         }
-        s.columnFlags[s.summaryColumnCount++] = result == ColumnOutput ? TESSIK_COLUMN_OUTPUT : TESSIK_COLUMN_PASSED_OVER;
+        columns->columnFlags[columns->summaryColumnCount++] = result == ColumnOutput ? TESSIK_COLUMN_OUTPUT
+                                                                                     : TESSIK_COLUMN_PASSED_OVER;
     }
     return TESSIK_OK;
 }
 
 }  // namespace
 
-int ReadViewDesign(DBHANDLE db, NOTEID view)
+int ReadViewDesign(DBHANDLE db, NOTEID view, ViewColumns* columns)
 {
     OpenNote note;
     if (note.Open(db, view) != TAMBY_OK)
@@ -168,5 +167,5 @@ int ReadViewDesign(DBHANDLE db, NOTEID view)
         return TESSIK_FAILED;
     if (header.Byte(TAMBY_VFH_FLAGS) & TESSIK_VFH_SKIP_COLUMNS)
         return TESSIK_OK;
-    return AnalyseColumns(value);
+    return AnalyseColumns(value, columns);
 }

@@ -4,9 +4,10 @@
 #define TESSIK_DESIGNREADER_H
 
 #include "client/tambyapi.h"
+#include "importstate.h"
 
-// Fills the state's column counts, column flags and titles from the view's design
-// note; a Tessik result code.
-int ReadViewDesign(DBHANDLE db, NOTEID view);
+// Fills the column counts, column flags and titles from the view's design note; a
+// Tessik result code. The flags and titles are left in columns on failure too.
+int ReadViewDesign(DBHANDLE db, NOTEID view, ViewColumns* columns);
 
 #endif

@@ -7,17 +7,17 @@
 #include "client/readableextent.h"
 #include "clientguard.h"
 #include "globalblock.h"
-#include "importstate.h"
 #include "longcell.h"
 #include "viewaccess.h"
 
 namespace {
 
-bool StoreTitleRow()
+// Row 1: the titles of the output columns, in design order.
+bool StoreTitleRow(ViewImportState* state)
 {
-    const ViewImportState& s = importState;
-    for (WORD i = 0; i < s.designColumnCount; ++i) {
-        if (!StoreCell(s.titles ? s.titles[i] : nullptr))
+    const ViewColumns& columns = state->columns;
+    for (WORD i = 0; i < columns.designColumnCount; ++i) {
+        if (!StoreCell(state, columns.titles ? columns.titles[i] : nullptr))
             return false;
     }
     return true;
@@ -25,7 +25,7 @@ bool StoreTitleRow()
 
 // The cells of the returned entries of one read buffer. The client reports how many
 // entries it holds, not its size: the entries are read within its readable memory.
-bool ConvertEntries(ClientMemory* buffer, DWORD returned, CellBuffer* cells)
+bool ConvertEntries(ViewImportState* state, ClientMemory* buffer, DWORD returned, CellBuffer* cells)
 {
     const void* bytes = buffer->Lock();
     if (!bytes)
@@ -34,15 +34,16 @@ bool ConvertEntries(ClientMemory* buffer, DWORD returned, CellBuffer* cells)
     for (DWORD i = 0; i < returned; ++i) {
         WORD level;
         if (!entries.Skip(TESSIK_ENTRY_OFFSET_INDENT) || !entries.ReadWord(&level) ||
-            !ConvertEntryValues(&entries, level == 0, cells))
+            !ConvertEntryValues(state, &entries, level == 0, cells))
             return false;
     }
     return true;
 }
 
-int ReadEntries()
+// Every entry of the view named in the state, through its index, into the state's table.
+int ReadEntries(ViewImportState* state)
 {
-    const ViewImportState& s = importState;
+    const ViewNames& names = state->names;
     BlockGuard scratch(AllocateBlock(TESSIK_CELL_BUFFER_SIZE));
     if (!scratch.Get())
         return TESSIK_FAILED;
@@ -52,10 +53,10 @@ int ReadEntries()
     if (!client.Start())
         return TESSIK_FAILED;
     OpenDatabase db;
-    if (db.Open(s.databasePath) != TAMBY_OK)
+    if (db.Open(names.databasePath) != TAMBY_OK)
         return TESSIK_CANNOT_OPEN;
     NOTEID id;
-    if (!FindView(db.Get(), s.lookupViewName, &id))
+    if (!FindView(db.Get(), names.lookupViewName, &id))
         return TESSIK_NO_VIEW;
     OpenIndex index;
     if (index.Open(db.Get(), id) != TAMBY_OK)
@@ -70,7 +71,7 @@ int ReadEntries()
         if (ReadNextEntries(index.Get(), &position, TESSIK_ENTRY_READ_MASK, &buffer, &returned, &signal) != TAMBY_OK ||
             !buffer.Get())
             return TESSIK_FAILED;
-        if (!ConvertEntries(&buffer, returned, &cells))
+        if (!ConvertEntries(state, &buffer, returned, &cells))
             return TESSIK_FAILED;
         buffer.Free();
         if (!(signal & TAMBY_SIGNAL_MORE))
@@ -81,23 +82,22 @@ int ReadEntries()
 
 }  // namespace
 
-int BuildCellTable(ViewCellTable** table)
+int BuildCellTable(ViewImportState* state, ViewCellTable** table)
 {
-    ViewImportState& s = importState;
     // Only once after each MakeRangeFromView that returned 0: anything else would
     // work on buffers already released.
-    if (!table || !s.analysed)
+    if (!table || !state->analysed)
         return TESSIK_FAILED;
-    s.analysed = 0;
+    state->analysed = 0;
     int result = TESSIK_OK;
-    if (!MakeCellTable() || !StoreTitleRow())
+    if (!MakeCellTable(state->rowCount, state->columns.columnCount, &state->cells) || !StoreTitleRow(state))
         result = TESSIK_FAILED;
     if (result == TESSIK_OK)
-        result = ReadEntries();  // the client is terminated when it returns
-    if (result == TESSIK_OK && s.logHeaderWritten)
-        ShowLongCellWarning();
-    ReleaseWorkingBuffers();
+        result = ReadEntries(state);  // the client is terminated when it returns
+    if (result == TESSIK_OK && state->log.headerWritten)
+        ShowLongCellWarning(state->log);
+    ReleaseWorkingBuffers(state);
     if (result == TESSIK_OK)
-        *table = reinterpret_cast<ViewCellTable*>(s.cellTable);
+        *table = reinterpret_cast<ViewCellTable*>(state->cells.table);
     return result;
 }

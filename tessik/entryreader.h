@@ -3,8 +3,11 @@
 #ifndef TESSIK_ENTRYREADER_H
 #define TESSIK_ENTRYREADER_H
 
+#include "importstate.h"
 #include "tessik.h"
 
-int BuildCellTable(ViewCellTable** table);
+// Builds the table for the names and columns that MakeRange left in state, makes it the
+// state's current table and hands it out through table; releases the working buffers.
+int BuildCellTable(ViewImportState* state, ViewCellTable** table);
 
 #endif

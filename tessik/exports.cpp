@@ -1,4 +1,4 @@
-// Tessik's three exports and its entry point.
+// Tessik's three exports and its entry point, and the one import state they share.
 #include <windows.h>
 
 #include "entryreader.h"
@@ -6,6 +6,14 @@
 #include "importstate.h"
 #include "rangeanalysis.h"
 #include "tessik.h"
+
+namespace {
+
+// One import at a time per process (the ImportCall claim sees to it); all zero when the
+// library is loaded. Each export hands it, or the part a step needs, to its steps.
+ViewImportState importState;
+
+}  // namespace
 
 // Loading and unloading take nothing and free nothing: the cells are global-memory
 // blocks that a host may still read after FreeLibrary; only TermTessik frees them.
@@ -17,20 +25,20 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 extern "C" int WINAPI MakeRangeFromView(const char* server, const char* file, const char* view, DWORD* columns,
                                         DWORD* rows)
 {
-    ImportCall call(ImportCall::Start);
+    ImportCall call(ImportCall::Start, &importState);
     if (!call.Admitted())
         return TESSIK_FAILED;
-    return MakeRange(server, file, view, columns, rows);
+    return MakeRange(&importState, server, file, view, columns, rows);
 }
 
 extern "C" int WINAPI GetViewEntry(ViewCellTable** table)
 {
-    ImportCall call(ImportCall::Continue);
+    ImportCall call(ImportCall::Continue, &importState);
     if (!call.Admitted())
         return TESSIK_FAILED;
-    int result = BuildCellTable(table);
+    int result = BuildCellTable(&importState, table);
     if (result == TESSIK_OK)
-        importState.cellTableHandedOut = 1;
+        importState.cells.handedOut = 1;
     return result;
 }
 
@@ -38,11 +46,11 @@ extern "C" int WINAPI TermTessik(void)
 {
     // Refused, it frees nothing: the table it would free is another thread's, or the
     // one a running call is building or handing out.
-    ImportCall call(ImportCall::End);
+    ImportCall call(ImportCall::End, &importState);
     if (!call.Admitted())
         return 0;
     // Also the working buffers of an import given up after MakeRangeFromView, and the
     // tables of earlier imports that the host kept past the next MakeRangeFromView.
-    ReleaseImport();
+    ReleaseImport(&importState);
     return 0;
 }

@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include "importstate.h"
-
 namespace {
 
 LONG recordLock;      // 1 while a thread reads or changes the three below
@@ -55,7 +53,7 @@ void TakeClaim(DWORD thread)
 
 }  // namespace
 
-ImportCall::ImportCall(Kind kind) : kind_(kind), admitted_(false)
+ImportCall::ImportCall(Kind kind, ViewImportState* state) : kind_(kind), admitted_(false)
 {
     const DWORD thread = GetCurrentThreadId();
     bool abandon = false;
@@ -80,7 +78,7 @@ ImportCall::ImportCall(Kind kind) : kind_(kind), admitted_(false)
     // What an ended thread's import left: nothing of it can be read any more but the
     // tables it was handed, which another thread of the host may be reading.
     if (abandon)
-        AbandonImport();
+        AbandonImport(state);
 }
 
 ImportCall::~ImportCall()

@@ -4,6 +4,8 @@
 #ifndef TESSIK_IMPORTCLAIM_H
 #define TESSIK_IMPORTCLAIM_H
 
+#include "importstate.h"
+
 class ImportCall {
 public:
     enum Kind {
@@ -11,7 +13,9 @@ public:
         Continue,  // GetViewEntry: only on the thread that holds the claim
         End,       // TermTessik: the caller's claim, or a free one, given up on return
     };
-    explicit ImportCall(Kind kind);
+    // An admitted call that finds the holder's thread ended first abandons the import
+    // that thread left in state.
+    ImportCall(Kind kind, ViewImportState* state);
     ~ImportCall();
     ImportCall(const ImportCall&) = delete;
     ImportCall& operator=(const ImportCall&) = delete;

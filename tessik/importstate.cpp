@@ -1,11 +1,9 @@
-// The module-wide import state and its reset and release steps.
+// Resetting and releasing the import state.
 #include "importstate.h"
 
 #include <cstring>
 
 #include "globalblock.h"
-
-ViewImportState importState;
 
 namespace {
 
@@ -24,120 +22,107 @@ void FreeTable(BYTE* table, DWORD slotCount, DWORD rows)
 }
 
 // The state no longer names a current table.
-void ForgetCellTable()
+void ForgetCellTable(CurrentTable* cells)
 {
-    ViewImportState& s = importState;
-    s.cellTable = nullptr;
-    s.cellSlots = 0;
-    s.cellRows = 0;
-    s.cellTableHandedOut = 0;
+    cells->table = nullptr;
+    cells->slots = 0;
+    cells->rows = 0;
+    cells->handedOut = 0;
 }
 
 // Doubles the room of the list of earlier tables; false when it cannot.
-bool GrowEarlierTables()
+bool GrowEarlierTables(EarlierTables* earlier)
 {
-    ViewImportState& s = importState;
-    DWORD room = s.earlierTableRoom ? s.earlierTableRoom * 2 : TESSIK_EARLIER_TABLES_FIRST;
-    if (room < s.earlierTableRoom || room > MAXDWORD / sizeof(EarlierTable))
+    DWORD room = earlier->room ? earlier->room * 2 : TESSIK_EARLIER_TABLES_FIRST;
+    if (room < earlier->room || room > MAXDWORD / sizeof(EarlierTable))
         return false;
     auto* grown = static_cast<EarlierTable*>(AllocateBlock(room * sizeof(EarlierTable)));
     if (!grown)
         return false;
-    for (DWORD i = 0; i < s.earlierTableCount; ++i)
-        grown[i] = s.earlierTables[i];
-    FreeBlock(s.earlierTables);
-    s.earlierTables = grown;
-    s.earlierTableRoom = room;
+    for (DWORD i = 0; i < earlier->count; ++i)
+        grown[i] = earlier->tables[i];
+    FreeBlock(earlier->tables);
+    earlier->tables = grown;
+    earlier->room = room;
     return true;
 }
 
 // The working buffers, the current table and every earlier table; of the tables the
 // host was handed, only the pointers go when they are kept.
-void EndImport(bool keepHandedOut)
+void EndImport(ViewImportState* state, bool keepHandedOut)
 {
-    ViewImportState& s = importState;
-    ReleaseWorkingBuffers();
-    s.analysed = 0;
-    if (keepHandedOut && s.cellTableHandedOut)
-        ForgetCellTable();
+    ReleaseWorkingBuffers(state);
+    state->analysed = 0;
+    if (keepHandedOut && state->cells.handedOut)
+        ForgetCellTable(&state->cells);
     else
-        ReleaseCellTable();
-    for (DWORD i = 0; i < s.earlierTableCount && !keepHandedOut; ++i) {
-        const EarlierTable& earlier = s.earlierTables[i];
-        FreeTable(earlier.table, earlier.slots, earlier.rows);
+        ReleaseCellTable(&state->cells);
+    EarlierTables& earlier = state->earlier;
+    for (DWORD i = 0; i < earlier.count && !keepHandedOut; ++i) {
+        const EarlierTable& table = earlier.tables[i];
+        FreeTable(table.table, table.slots, table.rows);
     }
-    s.earlierTableCount = 0;
-    s.earlierTableRoom = 0;
-    FreeAndClear(&s.earlierTables);
+    earlier.count = 0;
+    earlier.room = 0;
+    FreeAndClear(&earlier.tables);
 }
 
 }  // namespace
 
-void ResetImportState()
+void ResetImportState(ViewImportState* state)
 {
-    ViewImportState& s = importState;
-    memset(s.databasePath, 0, sizeof s.databasePath);
-    memset(s.hostViewName, 0, sizeof s.hostViewName);
-    memset(s.lookupViewName, 0, sizeof s.lookupViewName);
-    s.designColumnCount = 0;
-    s.summaryColumnCount = 0;
-    s.columnCount = 0;
-    s.rowCount = 0;
-    s.titles = nullptr;
-    s.columnFlags = nullptr;
-    s.savedValues = nullptr;
-    s.savedSize = 0;
-    s.savedRoom = 0;
-    s.storedCells = 0;
-    ForgetCellTable();
-    s.logHeaderWritten = 0;
-    s.analysed = 0;
+    memset(&state->names, 0, sizeof state->names);
+    memset(&state->columns, 0, sizeof state->columns);
+    state->rowCount = 0;
+    memset(&state->saved, 0, sizeof state->saved);
+    state->cells.stored = 0;
+    ForgetCellTable(&state->cells);
+    state->log.headerWritten = 0;
+    state->analysed = 0;
 }
 
-void ReleaseWorkingBuffers()
+void ReleaseWorkingBuffers(ViewImportState* state)
 {
-    ViewImportState& s = importState;
-    if (s.titles) {
-        for (WORD i = 0; i < s.designColumnCount; ++i)
-            FreeBlock(s.titles[i]);
+    ViewColumns& columns = state->columns;
+    if (columns.titles) {
+        for (WORD i = 0; i < columns.designColumnCount; ++i)
+            FreeBlock(columns.titles[i]);
     }
-    FreeAndClear(&s.titles);
-    FreeAndClear(&s.columnFlags);
-    FreeAndClear(&s.savedValues);
-    s.savedSize = 0;
-    s.savedRoom = 0;
-    s.logHeaderWritten = 0;
+    FreeAndClear(&columns.titles);
+    FreeAndClear(&columns.columnFlags);
+    FreeAndClear(&state->saved.values);
+    state->saved.size = 0;
+    state->saved.room = 0;
+    state->log.headerWritten = 0;
 }
 
-void ReleaseCellTable()
+void ReleaseCellTable(CurrentTable* cells)
 {
-    ViewImportState& s = importState;
-    FreeTable(s.cellTable, s.cellSlots, s.cellRows);
-    ForgetCellTable();
+    FreeTable(cells->table, cells->slots, cells->rows);
+    ForgetCellTable(cells);
 }
 
-bool SetAsideCellTable()
+bool SetAsideCellTable(CurrentTable* cells, EarlierTables* earlier)
 {
-    ViewImportState& s = importState;
-    if (!s.cellTable)
+    if (!cells->table)
         return true;
-    if (!s.cellTableHandedOut) {
-        ReleaseCellTable();
+    if (!cells->handedOut) {
+        ReleaseCellTable(cells);
         return true;
     }
-    if (s.earlierTableCount == s.earlierTableRoom && !GrowEarlierTables())
+    if (earlier->count == earlier->room && !GrowEarlierTables(earlier))
         return false;
-    s.earlierTables[s.earlierTableCount++] = {s.cellTable, s.cellSlots, s.cellRows};
-    ForgetCellTable();
+    earlier->tables[earlier->count++] = {cells->table, cells->slots, cells->rows};
+    ForgetCellTable(cells);
     return true;
 }
 
-void ReleaseImport()
+void ReleaseImport(ViewImportState* state)
 {
-    EndImport(false);
+    EndImport(state, false);
 }
 
-void AbandonImport()
+void AbandonImport(ViewImportState* state)
 {
-    EndImport(true);
+    EndImport(state, true);
 }

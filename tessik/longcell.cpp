@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "importstate.h"
 #include "tessik_limits.h"
 #include "textwalk.h"
 
@@ -67,7 +66,7 @@ static void WriteText(HANDLE file, const char* text, DWORD length)
     WriteFile(file, text, length, &written, nullptr);
 }
 
-static void WriteHeaderLine(HANDLE file)
+static void WriteHeaderLine(HANDLE file, const ViewNames& names)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -75,26 +74,25 @@ static void WriteHeaderLine(HANDLE file)
     int length = wsprintfA(stamp, TESSIK_LOG_HEADER_FORMAT, now.wYear, now.wMonth, now.wDay, now.wHour,
                            now.wMinute, now.wSecond);
     WriteText(file, stamp, length);
-    WriteText(file, importState.databasePath, lstrlenA(importState.databasePath));
+    WriteText(file, names.databasePath, lstrlenA(names.databasePath));
     WriteText(file, " ", 1);
-    WriteText(file, importState.hostViewName, lstrlenA(importState.hostViewName));
+    WriteText(file, names.hostViewName, lstrlenA(names.hostViewName));
     WriteText(file, TESSIK_LINE_END, sizeof TESSIK_LINE_END - 1);
 }
 
-void LogLongCell(const char* text, DWORD length, DWORD row, DWORD column)
+void LogLongCell(const ViewNames& names, LongCellLog* log, const char* text, DWORD length, DWORD row, DWORD column)
 {
-    ViewImportState& s = importState;
-    if (!FindLogPath(s.logPath))
+    if (!FindLogPath(log->path))
         return;
-    HANDLE file = CreateFileA(s.logPath, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(log->path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        s.logHeaderWritten = 1;  // the warning still names the file
+        log->headerWritten = 1;  // the warning still names the file
         return;
     }
     SetFilePointer(file, 0, nullptr, FILE_END);
-    if (!s.logHeaderWritten) {
-        WriteHeaderLine(file);
-        s.logHeaderWritten = 1;
+    if (!log->headerWritten) {
+        WriteHeaderLine(file, names);
+        log->headerWritten = 1;
     }
     char letters[3];
     ColumnLetters(column, letters);
@@ -111,10 +109,10 @@ DWORD LongCellKeptLength(const char* text, DWORD length)
     return KeepWholeCharacters(text, length, TESSIK_CELL_MAX);
 }
 
-void ShowLongCellWarning()
+void ShowLongCellWarning(const LongCellLog& log)
 {
     char text[TESSIK_WARNING_SIZE];
     int length = wsprintfA(text, TESSIK_WARNING_FORMAT, TESSIK_CELL_MAX);
-    lstrcpynA(text + length, importState.logPath, sizeof text - length);
+    lstrcpynA(text + length, log.path, sizeof text - length);
     MessageBoxA(nullptr, text, TESSIK_WARNING_CAPTION, MB_ICONWARNING);
 }

@@ -5,14 +5,17 @@
 
 #include <windows.h>
 
-// Appends the cell's lines (and, first in an import, the header line) to the log file
-// in the work directory or the current directory. row and column count from 1.
-void LogLongCell(const char* text, DWORD length, DWORD row, DWORD column);
+#include "importstate.h"
+
+// Appends the cell's lines (and, first in an import, the header line naming the
+// database and the view) to the log file in the work directory or the current
+// directory, and records its path in log. row and column count from 1.
+void LogLongCell(const ViewNames& names, LongCellLog* log, const char* text, DWORD length, DWORD row, DWORD column);
 
 // The bytes of a long cell to keep: at most 512, never ending in half a character.
 DWORD LongCellKeptLength(const char* text, DWORD length);
 
 // The warning box naming the log file; waits until the user closes it.
-void ShowLongCellWarning();
+void ShowLongCellWarning(const LongCellLog& log);
 
 #endif

@@ -1,4 +1,4 @@
-// MakeRangeFromView's steps: names into the state, the view found, its design read,
+// MakeRangeFromView's steps: the names recorded, the view found, its design read,
 // its entries counted; the limits are tested once the client is terminated.
 #include "rangeanalysis.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-// Host text to the client's character set into a state field of TESSIK_NAME_SIZE
+// Host text to the client's character set into a name field of TESSIK_NAME_SIZE
 // bytes, that field's size the capacity of the translation; false when the translation
 // does not fit there whole. The field keeps a NUL after the name, so a translation
 // that fills every byte of it did not fit; and since the client never writes half a
@@ -50,8 +50,8 @@ bool FitsName(const char* text)
     return text && BoundedLength(text, TESSIK_NAME_SIZE) <= TESSIK_NAME_MAX;
 }
 
-// Counts the view's entries into the state's row count (title row not yet added).
-int CountEntries(DBHANDLE db, NOTEID view)
+// Counts the view's entries into rows (title row not yet added).
+int CountEntries(DBHANDLE db, NOTEID view, DWORD* rows)
 {
     OpenIndex index;
     if (index.Open(db, view) != TAMBY_OK)
@@ -80,13 +80,14 @@ int CountEntries(DBHANDLE db, NOTEID view)
         if (!(signal & TAMBY_SIGNAL_MORE))
             break;
     }
-    importState.rowCount = counted;
+    *rows = counted;
     return TESSIK_OK;
 }
 
-int AnalyseView(const char* server, const char* file, const char* view)
+// The names into names, the design into columns, the entries and the title row into rows.
+int AnalyseView(const char* server, const char* file, const char* view, ViewNames* names, ViewColumns* columns,
+                DWORD* rows)
 {
-    ViewImportState& s = importState;
     if (!FitsName(server) || !FitsName(file) || !FitsName(view))
         return TESSIK_FAILED;
     ClientSession client;
@@ -96,29 +97,29 @@ int AnalyseView(const char* server, const char* file, const char* view)
     if (OSPathNetConstruct(nullptr, server, file, composed) != TAMBY_OK)
         return TESSIK_CANNOT_OPEN;
     composed[TESSIK_NAME_MAX] = 0;
-    if (!TranslateName(composed, s.databasePath))
+    if (!TranslateName(composed, names->databasePath))
         return TESSIK_CANNOT_OPEN;
     OpenDatabase db;
-    if (db.Open(s.databasePath) != TAMBY_OK)
+    if (db.Open(names->databasePath) != TAMBY_OK)
         return TESSIK_CANNOT_OPEN;
-    memcpy(s.hostViewName, view, BoundedLength(view, TESSIK_NAME_SIZE));
-    if (!TranslateName(view, s.lookupViewName))
+    memcpy(names->hostViewName, view, BoundedLength(view, TESSIK_NAME_SIZE));
+    if (!TranslateName(view, names->lookupViewName))
         return TESSIK_FAILED;
-    RemoveTrailingBlanks(s.lookupViewName);
+    RemoveTrailingBlanks(names->lookupViewName);
     // The translation leaves out a half character at the end, and the shorter name
     // could be another view's.
     if (EndsInHalfCharacter(view))
         return TESSIK_NO_VIEW;
     NOTEID id;
-    if (!FindView(db.Get(), s.lookupViewName, &id))
+    if (!FindView(db.Get(), names->lookupViewName, &id))
         return TESSIK_NO_VIEW;
-    int result = ReadViewDesign(db.Get(), id);
+    int result = ReadViewDesign(db.Get(), id, columns);
     if (result != TESSIK_OK)
         return result;
-    result = CountEntries(db.Get(), id);
+    result = CountEntries(db.Get(), id, rows);
     if (result != TESSIK_OK)
         return result;
-    s.rowCount += 1;  // the title row
+    *rows += 1;  // the title row
     return TESSIK_OK;
 }
 
@@ -133,27 +134,27 @@ DWORD RowLimit()
 
 }  // namespace
 
-int MakeRange(const char* server, const char* file, const char* view, DWORD* columns, DWORD* rows)
+int MakeRange(ViewImportState* state, const char* server, const char* file, const char* view, DWORD* columns,
+              DWORD* rows)
 {
     // A host that skipped TermTessik may still read the table it was handed: that one
     // stays valid until TermTessik, the rest of the earlier import is released.
-    ReleaseWorkingBuffers();
-    importState.analysed = 0;
-    if (!SetAsideCellTable())
+    ReleaseWorkingBuffers(state);
+    state->analysed = 0;
+    if (!SetAsideCellTable(&state->cells, &state->earlier))
         return TESSIK_FAILED;
-    ResetImportState();
+    ResetImportState(state);
     if (!columns || !rows)
         return TESSIK_FAILED;
-    int result = AnalyseView(server, file, view);
-    if (result == TESSIK_OK &&
-        (importState.columnCount > TESSIK_MAX_COLUMNS || importState.rowCount > RowLimit()))
+    int result = AnalyseView(server, file, view, &state->names, &state->columns, &state->rowCount);
+    if (result == TESSIK_OK && (state->columns.columnCount > TESSIK_MAX_COLUMNS || state->rowCount > RowLimit()))
         result = TESSIK_RANGE_TOO_LARGE;
     if (result != TESSIK_OK) {
-        ReleaseWorkingBuffers();
+        ReleaseWorkingBuffers(state);
         return result;
     }
-    *columns = importState.columnCount;
-    *rows = importState.rowCount;
-    importState.analysed = 1;
+    *columns = state->columns.columnCount;
+    *rows = state->rowCount;
+    state->analysed = 1;
     return TESSIK_OK;
 }

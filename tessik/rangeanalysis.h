@@ -5,6 +5,11 @@
 
 #include <windows.h>
 
-int MakeRange(const char* server, const char* file, const char* view, DWORD* columns, DWORD* rows);
+#include "importstate.h"
+
+// Sets the earlier import aside and analyses the view into state: its names, its
+// columns and its row count; on success the state is analysed and the counts written.
+int MakeRange(ViewImportState* state, const char* server, const char* file, const char* view, DWORD* columns,
+              DWORD* rows);
 
 #endif
