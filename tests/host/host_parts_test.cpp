@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "host/arguments.h"
-#include "host/celltable.h"
-#include "host/delimited.h"
+#include "host/calls/celltable.h"
 #include "host/sheet.h"
-#include "host/tableprint.h"
 #include "host/text.h"
-#include "host/workbook.h"
-#include "host/xmltext.h"
+#include "host/writers/delimited.h"
+#include "host/writers/tableprint.h"
+#include "host/writers/workbook.h"
+#include "host/writers/xmltext.h"
 #include "support/fixture.h"
 
 #include <zlib.h>

@@ -10,9 +10,9 @@
 
 #include "corvane/client/bytereader.h"
 #include "corvane/client/readableextent.h"
-#include "host/celltable.h"
-#include "host/hostlimits.h"
 #include "corvane_tessik.h"
+#include "host/calls/celltable.h"
+#include "host/hostlimits.h"
 
 namespace host {
 

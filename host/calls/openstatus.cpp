@@ -1,6 +1,6 @@
 // TambyInit, the composed path translated to the client's character set, TBXDbOpen and
 // TBXDbClose, TambyTerm: each bound by name from the client library the import used.
-#include "host/openstatus.h"
+#include "host/calls/openstatus.h"
 
 #include "corvane/client/tambyapi.h"
 #include "host/hostlimits.h"
