@@ -10,7 +10,6 @@
 
 #include "handles.h"
 #include "pool.h"
-#include "readableextent.h"
 #include "runtime.h"
 
 namespace tamby {
@@ -93,6 +92,19 @@ bool Forget(MEMHANDLE handle, Block& block)
     return intact;
 }
 
+// Bytes from at to the end of the committed, readable region that holds it; 0 when it
+// lies in none.
+size_t ReadableExtent(const BYTE* at)
+{
+    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                           PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    MEMORY_BASIC_INFORMATION region;
+    if (!at || VirtualQuery(at, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT ||
+        !(region.Protect & readable) || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
+        return 0;
+    return static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize - at;
+}
+
 // The caller's memory: the rest of the committed readable region that holds at, as
 // the platform says of it now. Nothing is remembered between calls: the caller may have
 // released or protected its memory since, and asking costs less than a fault.
@@ -100,7 +112,7 @@ size_t CallerBytes(const BYTE* at, size_t wanted)
 {
     if (InPools(at))
         return 0;
-    return std::min(static_cast<size_t>(ReadableExtent(at)), wanted);
+    return std::min(ReadableExtent(at), wanted);
 }
 
 }  // namespace
