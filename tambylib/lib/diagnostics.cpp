@@ -5,6 +5,7 @@
 
 #include "memory.h"
 #include "objects.h"
+#include "pool.h"
 #include "runtime.h"
 
 using namespace tamby;
@@ -46,6 +47,7 @@ void WINAPI TambyDiagReset(void)
 {
     Call call(Call::kUncounted);
     ResetCounters();
+    ForgetFreedDamage();
 }
 
 STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size)
