@@ -2,19 +2,19 @@
 // then show the range and write it where asked.
 #include <memory>
 
+#include "host/calls/import.h"
+#include "host/calls/pick.h"
+#include "host/calls/unattended.h"
 #include "host/commands.h"
 #include "host/console.h"
-#include "host/delimited.h"
 #include "host/hostlimits.h"
-#include "host/import.h"
 #include "host/output.h"
 #include "host/paths.h"
-#include "host/pick.h"
-#include "host/tableprint.h"
 #include "host/text.h"
-#include "host/unattended.h"
-#include "host/workbook.h"
-#include "host/workers.h"
+#include "host/writers/delimited.h"
+#include "host/writers/tableprint.h"
+#include "host/writers/workbook.h"
+#include "host/writers/workers.h"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 #include "host/commands.h"
 #include "host/console.h"
 #include "host/hostlimits.h"
-#include "host/install.h"
+#include "host/installer/install.h"
 #include "tamby_version.h"
 
 namespace {

@@ -2,12 +2,13 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "constants.h"
+#include "exportcall.h"
 #include "handles.h"
 #include "memory.h"
 #include "objects.h"
 #include "runtime.h"
 #include "settings.h"
-#include "constants.h"
 
 namespace tamby {
 
@@ -91,67 +92,58 @@ using namespace tamby;
 
 STATUS WINAPI TBXDbOpen(const char* path, DBHANDLE* db)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    if (!path || !db)
-        return TAMBY_ERR_BAD_PARAM;
-    *db = 0;
-    std::wstring file;
-    STATUS status = ResolvePath(path, &file);
-    if (status != TAMBY_OK)
-        return status;
-    STATUS fault = TAMBY_OK;
-    if (!CountAllocation(&fault))
-        return fault;
-    std::shared_ptr<DbFile> opened;
-    status = DbFile::Open(file, &opened);
-    if (status != TAMBY_OK)
-        return status;
-    DBHANDLE handle = All().sequence.Next();
-    All().open[handle] = opened;
-    *db = handle;
-    return TAMBY_OK;
+    return Export([&]() -> STATUS {
+        if (!path || !db)
+            return TAMBY_ERR_BAD_PARAM;
+        *db = 0;
+        std::wstring file;
+        STATUS status = ResolvePath(path, &file);
+        if (status != TAMBY_OK)
+            return status;
+        STATUS fault = TAMBY_OK;
+        if (!CountAllocation(&fault))
+            return fault;
+        std::shared_ptr<DbFile> opened;
+        status = DbFile::Open(file, &opened);
+        if (status != TAMBY_OK)
+            return status;
+        DBHANDLE handle = All().sequence.Next();
+        All().open[handle] = opened;
+        *db = handle;
+        return TAMBY_OK;
+    });
 }
 
 STATUS WINAPI TBXDbClose(DBHANDLE db)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    return All().open.erase(db) == 1 ? TAMBY_OK : Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>&) -> STATUS {
+        All().open.erase(db);
+        return TAMBY_OK;
+    });
 }
 
 STATUS WINAPI TBXDbGetSpecialNoteID(DBHANDLE db, WORD index, NOTEID* id)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    std::shared_ptr<DbFile> file = FindDatabase(db);
-    if (!file)
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (!id)
-        return TAMBY_ERR_BAD_PARAM;
-    *id = file->Special(index);
-    return *id != 0 ? TAMBY_OK : TAMBY_ERR_NOT_FOUND;
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
+        if (!id)
+            return TAMBY_ERR_BAD_PARAM;
+        *id = file->Special(index);
+        return *id != 0 ? TAMBY_OK : TAMBY_ERR_NOT_FOUND;
+    });
 }
 
 STATUS WINAPI TBXDbReadObject(DBHANDLE db, NOTEID id, DWORD start, DWORD length, MEMHANDLE* memory)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    std::shared_ptr<DbFile> file = FindDatabase(db);
-    if (!file)
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (!memory)
-        return TAMBY_ERR_BAD_PARAM;
-    *memory = 0;
-    const ObjectInfo* object = file->Find(id);
-    if (!object)
-        return TAMBY_ERR_NOT_FOUND;
-    if (static_cast<ULONGLONG>(start) + length > object->length)
-        return TAMBY_ERR_RANGE;
-    return NewBlock(length, 0, Owner::kCaller, memory,
-                    [&](BYTE* bytes) { return file->ReadObject(*object, start, length, bytes); });
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
+        if (!memory)
+            return TAMBY_ERR_BAD_PARAM;
+        *memory = 0;
+        const ObjectInfo* object = file->Find(id);
+        if (!object)
+            return TAMBY_ERR_NOT_FOUND;
+        if (static_cast<ULONGLONG>(start) + length > object->length)
+            return TAMBY_ERR_RANGE;
+        return NewBlock(length, 0, Owner::kCaller, memory,
+                        [&](BYTE* bytes) { return file->ReadObject(*object, start, length, bytes); });
+    });
 }

@@ -50,6 +50,7 @@ void WINAPI TambyDiagReset(void)
 {
     Call call(Call::kUncounted);
     ResetCounters();
+    ForgetFreedDamage();
 }
 
 STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size)

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exportcall.h"
 #include "format/bytereader.h"
 #include "format/tambyformat.h"
 #include "handles.h"
@@ -48,6 +49,12 @@ Indexes& All()
 {
     static Indexes indexes;
     return indexes;
+}
+
+Index* FindIndex(INDEXHANDLE index)
+{
+    auto found = All().open.find(index);
+    return found == All().open.end() ? nullptr : &found->second;
 }
 
 STATUS LoadIndex(const std::shared_ptr<DbFile>& file, NOTEID view, Index* index)
@@ -154,101 +161,91 @@ using namespace tamby;
 
 STATUS WINAPI TBXIndexOpen(DBHANDLE db, DBHANDLE dataDb, NOTEID view, WORD flags, INDEXHANDLE* index)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    std::shared_ptr<DbFile> file = FindDatabase(db);
-    if (!file || !FindDatabase(dataDb))
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (!index || flags != 0)
-        return TAMBY_ERR_BAD_PARAM;
-    *index = 0;
-    STATUS fault = TAMBY_OK;
-    if (!CountAllocation(&fault))
-        return fault;
-    Index opened;
-    STATUS status = LoadIndex(file, view, &opened);
-    if (status != TAMBY_OK)
-        return status;
-    INDEXHANDLE handle = All().sequence.Next();
-    All().open[handle] = opened;
-    *index = handle;
-    return TAMBY_OK;
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
+        if (!FindDatabase(dataDb))
+            return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
+        if (!index || flags != 0)
+            return TAMBY_ERR_BAD_PARAM;
+        *index = 0;
+        STATUS fault = TAMBY_OK;
+        if (!CountAllocation(&fault))
+            return fault;
+        Index opened;
+        STATUS status = LoadIndex(file, view, &opened);
+        if (status != TAMBY_OK)
+            return status;
+        INDEXHANDLE handle = All().sequence.Next();
+        All().open[handle] = opened;
+        *index = handle;
+        return TAMBY_OK;
+    });
 }
 
 STATUS WINAPI TBXIndexUpdate(INDEXHANDLE index)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    return All().open.count(index) ? TAMBY_OK : Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
+    return ExportOn(FindIndex, index, [](const Index*) -> STATUS { return TAMBY_OK; });
 }
 
 STATUS WINAPI TBXIndexClose(INDEXHANDLE index)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    return All().open.erase(index) == 1 ? TAMBY_OK : Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
+    return ExportOn(FindIndex, index, [&](const Index*) -> STATUS {
+        All().open.erase(index);
+        return TAMBY_OK;
+    });
 }
 
 STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, WORD skipNavigate, DWORD skipCount,
                                   WORD returnNavigate, DWORD returnCount, DWORD readMask, MEMHANDLE* buffer,
                                   DWORD* returned, WORD* signal)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    auto found = All().open.find(index);
-    if (found == All().open.end())
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (buffer)
-        *buffer = 0;
-    if (returned)
-        *returned = 0;
-    if (signal)
-        *signal = 0;
-    if (!position || !buffer || !returned)
-        return TAMBY_ERR_BAD_PARAM;
-    if (skipNavigate != TAMBY_NAVIGATE_NEXT || returnNavigate != TAMBY_NAVIGATE_NEXT ||
-        (readMask & ~kSupportedMask) != 0)
-        return TAMBY_ERR_NOT_SUPPORTED;
-    if (readMask == 0 || position->level != 0)
-        return TAMBY_ERR_BAD_PARAM;
-    Index& opened = found->second;
-    DWORD current = position->tumbler[0];
-    if (current > opened.count)
-        return TAMBY_ERR_RANGE;
-    // Skipping 0 from "before the first" still starts at the first entry.
-    ULONGLONG first = std::max<ULONGLONG>(static_cast<ULONGLONG>(current) + skipCount, 1);
-    if (first > opened.count || returnCount == 0)
+    return ExportOn(FindIndex, index, [&](Index* opened) -> STATUS {
+        if (buffer)
+            *buffer = 0;
+        if (returned)
+            *returned = 0;
+        if (signal)
+            *signal = 0;
+        if (!position || !buffer || !returned)
+            return TAMBY_ERR_BAD_PARAM;
+        if (skipNavigate != TAMBY_NAVIGATE_NEXT || returnNavigate != TAMBY_NAVIGATE_NEXT ||
+            (readMask & ~kSupportedMask) != 0)
+            return TAMBY_ERR_NOT_SUPPORTED;
+        if (readMask == 0 || position->level != 0)
+            return TAMBY_ERR_BAD_PARAM;
+        DWORD current = position->tumbler[0];
+        if (current > opened->count)
+            return TAMBY_ERR_RANGE;
+        // Skipping 0 from "before the first" still starts at the first entry.
+        ULONGLONG first = std::max<ULONGLONG>(static_cast<ULONGLONG>(current) + skipCount, 1);
+        if (first > opened->count || returnCount == 0)
+            return TAMBY_OK;
+        const Settings& settings = CurrentSettings();
+        DWORD limit = static_cast<DWORD>(std::min<ULONGLONG>(returnCount, opened->count - first + 1));
+        DWORD byteCap = kDefaultReadBytes;
+        if (settings.entriesPerRead > 0) {
+            limit = std::min(limit, settings.entriesPerRead);
+            byteCap = TAMBY_MAXALLOC;
+        }
+        std::vector<BYTE>& entries = opened->batch;
+        entries.clear();
+        DWORD count = 0;
+        STATUS status = ReadInto(*opened, static_cast<DWORD>(first), limit, byteCap, readMask, &entries, &count);
+        if (status == TAMBY_OK) {
+            MEMHANDLE block = 0;
+            status = NewBlockWith(entries.data(), static_cast<DWORD>(entries.size()), 0, Owner::kCaller, &block);
+            *buffer = block;
+        }
+        // A batch far above a default read is not held on to.
+        if (entries.capacity() > kKeptBatchBytes)
+            std::vector<BYTE>().swap(entries);
+        if (status != TAMBY_OK)
+            return status;
+        DWORD last = static_cast<DWORD>(first) + count - 1;
+        position->level = 0;
+        position->tumbler[0] = last;
+        *returned = count;
+        if (signal && last < opened->count)
+            *signal = TAMBY_SIGNAL_MORE;
         return TAMBY_OK;
-    const Settings& settings = CurrentSettings();
-    DWORD limit = static_cast<DWORD>(std::min<ULONGLONG>(returnCount, opened.count - first + 1));
-    DWORD byteCap = kDefaultReadBytes;
-    if (settings.entriesPerRead > 0) {
-        limit = std::min(limit, settings.entriesPerRead);
-        byteCap = TAMBY_MAXALLOC;
-    }
-    std::vector<BYTE>& entries = opened.batch;
-    entries.clear();
-    DWORD count = 0;
-    STATUS status = ReadInto(opened, static_cast<DWORD>(first), limit, byteCap, readMask, &entries, &count);
-    if (status == TAMBY_OK) {
-        MEMHANDLE block = 0;
-        status = NewBlockWith(entries.data(), static_cast<DWORD>(entries.size()), 0, Owner::kCaller, &block);
-        *buffer = block;
-    }
-    // A batch far above a default read is not held on to.
-    if (entries.capacity() > kKeptBatchBytes)
-        std::vector<BYTE>().swap(entries);
-    if (status != TAMBY_OK)
-        return status;
-    DWORD last = static_cast<DWORD>(first) + count - 1;
-    position->level = 0;
-    position->tumbler[0] = last;
-    *returned = count;
-    if (signal && last < opened.count)
-        *signal = TAMBY_SIGNAL_MORE;
-    return TAMBY_OK;
+    });
 }

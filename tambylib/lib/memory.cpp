@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exportcall.h"
 #include "handles.h"
 #include "pool.h"
-#include "readableextent.h"
 #include "runtime.h"
 
 namespace tamby {
@@ -50,6 +50,13 @@ Block* Find(MEMHANDLE handle)
 {
     auto found = All().byHandle.find(handle);
     return found == All().byHandle.end() ? nullptr : &found->second;
+}
+
+// A block the caller owns: one that it may reallocate and free.
+Block* FindCallerBlock(MEMHANDLE handle)
+{
+    Block* block = Find(handle);
+    return block && block->owner == Owner::kCaller ? block : nullptr;
 }
 
 bool EarlierSpan(const Span& a, const Span& b) { return a.begin < b.begin; }
@@ -93,6 +100,19 @@ bool Forget(MEMHANDLE handle, Block& block)
     return intact;
 }
 
+// Bytes from at to the end of the committed, readable region that holds it; 0 when it
+// lies in none.
+size_t ReadableExtent(const BYTE* at)
+{
+    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                           PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    MEMORY_BASIC_INFORMATION region;
+    if (!at || VirtualQuery(at, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT ||
+        !(region.Protect & readable) || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
+        return 0;
+    return static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize - at;
+}
+
 // The caller's memory: the rest of the committed readable region that holds at, as
 // the platform says of it now. Nothing is remembered between calls: the caller may have
 // released or protected its memory since, and asking costs less than a fault.
@@ -100,7 +120,7 @@ size_t CallerBytes(const BYTE* at, size_t wanted)
 {
     if (InPools(at))
         return 0;
-    return std::min(static_cast<size_t>(ReadableExtent(at)), wanted);
+    return std::min(ReadableExtent(at), wanted);
 }
 
 }  // namespace
@@ -209,83 +229,67 @@ using namespace tamby;
 
 STATUS WINAPI OSMemAlloc(WORD type, DWORD size, MEMHANDLE* memory)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    if (!memory)
-        return TAMBY_ERR_BAD_PARAM;
-    *memory = 0;
-    return NewBlock(size, type, Owner::kCaller, memory);
+    return Export([&]() -> STATUS {
+        if (!memory)
+            return TAMBY_ERR_BAD_PARAM;
+        *memory = 0;
+        return NewBlock(size, type, Owner::kCaller, memory);
+    });
 }
 
 STATUS WINAPI OSMemRealloc(MEMHANDLE memory, DWORD size)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    Block* block = Find(memory);
-    if (!block || block->owner != Owner::kCaller)
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (block->locks > 0)
-        return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);
-    if (!GuardsChecked(*block))
-        return TAMBY_ERR_DAMAGED;
-    if (size > TAMBY_MAXALLOC)
-        return TAMBY_ERR_NO_MEMORY;
-    STATUS fault = TAMBY_OK;
-    if (!CountAllocation(&fault))
-        return fault;
-    return ResizeBlock(&block->place, size) ? TAMBY_OK : TAMBY_ERR_NO_MEMORY;
+    return ExportOn(FindCallerBlock, memory, [&](Block* block) -> STATUS {
+        if (block->locks > 0)
+            return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);
+        if (!GuardsChecked(*block))
+            return TAMBY_ERR_DAMAGED;
+        if (size > TAMBY_MAXALLOC)
+            return TAMBY_ERR_NO_MEMORY;
+        STATUS fault = TAMBY_OK;
+        if (!CountAllocation(&fault))
+            return fault;
+        return ResizeBlock(&block->place, size) ? TAMBY_OK : TAMBY_ERR_NO_MEMORY;
+    });
 }
 
 STATUS WINAPI OSMemFree(MEMHANDLE memory)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    Block* block = Find(memory);
-    if (!block)
-        return Refuse(All().sequence.Issued(memory) ? Misuse::kDoubleFree : Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (block->owner != Owner::kCaller)
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (block->locks > 0)
-        return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);
-    // A damaged block is still released: the damage is counted, not kept.
-    return Forget(memory, *block) ? TAMBY_OK : TAMBY_ERR_DAMAGED;
+    // Not a plain look-up: a handle freed before is counted as a double free.
+    return Export([&]() -> STATUS {
+        Block* block = Find(memory);
+        if (!block)
+            return Refuse(All().sequence.Issued(memory) ? Misuse::kDoubleFree : Misuse::kBadHandle,
+                          TAMBY_ERR_BAD_HANDLE);
+        if (block->owner != Owner::kCaller)
+            return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
+        if (block->locks > 0)
+            return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);
+        // A damaged block is still released: the damage is counted, not kept.
+        return Forget(memory, *block) ? TAMBY_OK : TAMBY_ERR_DAMAGED;
+    });
 }
 
 void* WINAPI OSLockObject(MEMHANDLE memory)
 {
-    Call call;
-    if (call.Failed())
-        return nullptr;
-    Block* block = Find(memory);
-    if (!block) {
-        CountMisuse(Misuse::kBadHandle);
-        return nullptr;
-    }
-    if (block->locks == 0)
-        AddLocked(block->place);
-    ++block->locks;
-    return block->place.data;
+    return ExportOn<void*>(nullptr, Find, memory, [&](Block* block) -> void* {
+        if (block->locks == 0)
+            AddLocked(block->place);
+        ++block->locks;
+        return block->place.data;
+    });
 }
 
 BOOL WINAPI OSUnlockObject(MEMHANDLE memory)
 {
-    Call call;
-    if (call.Failed())
-        return FALSE;
-    Block* block = Find(memory);
-    if (!block) {
-        CountMisuse(Misuse::kBadHandle);
-        return FALSE;
-    }
-    if (block->locks == 0) {
-        CountMisuse(Misuse::kUnlockUnlocked);
-        return FALSE;
-    }
-    bool intact = GuardsChecked(*block);
-    if (--block->locks == 0)
-        RemoveLocked(block->place);
-    return intact ? TRUE : FALSE;
+    return ExportOn<BOOL>(FALSE, Find, memory, [&](Block* block) -> BOOL {
+        if (block->locks == 0) {
+            CountMisuse(Misuse::kUnlockUnlocked);
+            return FALSE;
+        }
+        bool intact = GuardsChecked(*block);
+        if (--block->locks == 0)
+            RemoveLocked(block->place);
+        return intact ? TRUE : FALSE;
+    });
 }

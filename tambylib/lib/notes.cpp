@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "constants.h"
+#include "exportcall.h"
 #include "format/bytereader.h"
 #include "format/tambyformat.h"
 #include "handles.h"
@@ -65,11 +66,14 @@ STATUS ParseItems(const BYTE* bytes, DWORD size, std::vector<Item>* items)
     return TAMBY_OK;
 }
 
-STATUS FindDesignNote(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id, bool alias)
+Note* FindNote(NOTEHANDLE note)
 {
-    std::shared_ptr<DbFile> file = FindDatabase(db);
-    if (!file)
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
+    auto found = All().open.find(note);
+    return found == All().open.end() ? nullptr : &found->second;
+}
+
+STATUS FindDesignNote(const DbFile& file, const char* name, WORD noteClass, NOTEID* id, bool alias)
+{
     if (!name || !id)
         return TAMBY_ERR_BAD_PARAM;
     *id = 0;
@@ -78,7 +82,7 @@ STATUS FindDesignNote(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id,
     size_t length = strnlen(name, tambyfmt::kMaxDesignName + 1);
     if (length > tambyfmt::kMaxDesignName)
         return TAMBY_ERR_NOT_FOUND;
-    return file->FindDesign(std::string(name, length), alias, id) ? TAMBY_OK : TAMBY_ERR_NOT_FOUND;
+    return file.FindDesign(std::string(name, length), alias, id) ? TAMBY_OK : TAMBY_ERR_NOT_FOUND;
 }
 
 }  // namespace
@@ -91,83 +95,69 @@ using namespace tamby;
 
 STATUS WINAPI TBXFindDesign(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    return FindDesignNote(db, name, noteClass, id, false);
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) {
+        return FindDesignNote(*file, name, noteClass, id, false);
+    });
 }
 
 STATUS WINAPI TBXFindDesignAlias(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    return FindDesignNote(db, name, noteClass, id, true);
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) {
+        return FindDesignNote(*file, name, noteClass, id, true);
+    });
 }
 
 STATUS WINAPI TBXNoteOpen(DBHANDLE db, NOTEID id, WORD flags, NOTEHANDLE* note)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    std::shared_ptr<DbFile> file = FindDatabase(db);
-    if (!file)
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (!note || flags != 0)
-        return TAMBY_ERR_BAD_PARAM;
-    *note = 0;
-    const ObjectInfo* object = file->Find(id);
-    if (!object || object->objectClass != tambyfmt::kClassViewNote)
-        return TAMBY_ERR_NOT_FOUND;
-    Note opened;
-    opened.file = file;
-    STATUS status = NewBlock(object->length, 0, Owner::kNote, &opened.body, [&](BYTE* bytes) {
-        STATUS read = file->ReadObject(*object, 0, object->length, bytes);
-        return read != TAMBY_OK ? read : ParseItems(bytes, object->length, &opened.items);
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
+        if (!note || flags != 0)
+            return TAMBY_ERR_BAD_PARAM;
+        *note = 0;
+        const ObjectInfo* object = file->Find(id);
+        if (!object || object->objectClass != tambyfmt::kClassViewNote)
+            return TAMBY_ERR_NOT_FOUND;
+        Note opened;
+        opened.file = file;
+        STATUS status = NewBlock(object->length, 0, Owner::kNote, &opened.body, [&](BYTE* bytes) {
+            STATUS read = file->ReadObject(*object, 0, object->length, bytes);
+            return read != TAMBY_OK ? read : ParseItems(bytes, object->length, &opened.items);
+        });
+        if (status != TAMBY_OK)
+            return status;
+        NOTEHANDLE handle = All().sequence.Next();
+        All().open[handle] = std::move(opened);
+        *note = handle;
+        return TAMBY_OK;
     });
-    if (status != TAMBY_OK)
-        return status;
-    NOTEHANDLE handle = All().sequence.Next();
-    All().open[handle] = std::move(opened);
-    *note = handle;
-    return TAMBY_OK;
 }
 
 STATUS WINAPI TBXNoteClose(NOTEHANDLE note)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    auto found = All().open.find(note);
-    if (found == All().open.end())
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    DWORD locks = 0;
-    if (BlockLocks(found->second.body, &locks) && locks > 0)
-        return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);  // an item value is still locked: unlock it first
-    ReleaseBlock(found->second.body);
-    All().open.erase(found);
-    return TAMBY_OK;
+    return ExportOn(FindNote, note, [&](Note* open) -> STATUS {
+        DWORD locks = 0;
+        if (BlockLocks(open->body, &locks) && locks > 0)
+            return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);  // an item value is still locked: unlock it first
+        ReleaseBlock(open->body);
+        All().open.erase(note);
+        return TAMBY_OK;
+    });
 }
 
 STATUS WINAPI TBXNoteFindItem(NOTEHANDLE note, const char* name, WORD nameLength, void* reserved, WORD* type,
                               TAMBY_BLOCK* value, DWORD* valueLength)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    auto found = All().open.find(note);
-    if (found == All().open.end())
-        return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-    if (!name || reserved || !type || !value || !valueLength)
-        return TAMBY_ERR_BAD_PARAM;
-    for (const Item& item : found->second.items) {
-        if (item.name.size() != nameLength || memcmp(item.name.data(), name, nameLength) != 0)
-            continue;
-        *type = item.type;
-        value->memory = found->second.body;
-        value->offset = item.valueOffset;
-        *valueLength = item.valueLength;
-        return TAMBY_OK;
-    }
-    return TAMBY_ERR_NOT_FOUND;
+    return ExportOn(FindNote, note, [&](const Note* open) -> STATUS {
+        if (!name || reserved || !type || !value || !valueLength)
+            return TAMBY_ERR_BAD_PARAM;
+        for (const Item& item : open->items) {
+            if (item.name.size() != nameLength || memcmp(item.name.data(), name, nameLength) != 0)
+                continue;
+            *type = item.type;
+            value->memory = open->body;
+            value->offset = item.valueOffset;
+            *valueLength = item.valueLength;
+            return TAMBY_OK;
+        }
+        return TAMBY_ERR_NOT_FOUND;
+    });
 }

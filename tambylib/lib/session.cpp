@@ -1,6 +1,7 @@
 // Starting and ending the run time, and the settings it hands out.
 #include <cstring>
 
+#include "exportcall.h"
 #include "runtime.h"
 #include "settings.h"
 #include "textcopy.h"
@@ -27,26 +28,30 @@ STATUS WINAPI TambyTerm(void)
 
 BOOL WINAPI OSGetEnvironmentString(const char* name, char* buffer, WORD size)
 {
-    Call call;
-    if (call.Failed() || !name || !buffer)
-        return FALSE;
-    std::wstring wideName, value;
-    size_t length = strnlen(name, 256);
-    if (length == 0 || length == 256 || !Utf8ToWide(name, length, &wideName) ||
-        !ReadSetting(CurrentSettings(), L"Tamby", wideName, &value)) {
-        if (size > 0)
-            buffer[0] = 0;
-        return FALSE;
-    }
-    std::string text = WideToUtf8(value);
-    return CopyTerminated(text, buffer, size) && !text.empty();
+    return Export<BOOL>(FALSE, [&]() -> BOOL {
+        if (!name || !buffer)
+            return FALSE;
+        std::wstring wideName, value;
+        size_t length = strnlen(name, 256);
+        if (length == 0 || length == 256 || !Utf8ToWide(name, length, &wideName) ||
+            !ReadSetting(CurrentSettings(), L"Tamby", wideName, &value)) {
+            if (size > 0)
+                buffer[0] = 0;
+            return FALSE;
+        }
+        std::string text = WideToUtf8(value);
+        return CopyTerminated(text, buffer, size) && !text.empty();
+    });
 }
 
 WORD WINAPI OSGetDataDirectory(char* buffer)
 {
-    Call call;
-    if (call.Failed() || !buffer)
-        return 0;
-    const std::string& directory = CurrentSettings().dataDirUtf8;
-    return CopyTerminated(directory, buffer, TAMBY_MAXENV) && !directory.empty() ? static_cast<WORD>(directory.size()) : 0;
+    return Export<WORD>(0, [&]() -> WORD {
+        if (!buffer)
+            return 0;
+        const std::string& directory = CurrentSettings().dataDirUtf8;
+        return CopyTerminated(directory, buffer, TAMBY_MAXENV) && !directory.empty()
+                   ? static_cast<WORD>(directory.size())
+                   : 0;
+    });
 }

@@ -4,6 +4,7 @@
 // read only as far as that memory is readable when the call is made.
 #include <cstring>
 
+#include "exportcall.h"
 #include "format/stored.h"
 #include "format/timevalue.h"
 #include "memory.h"
@@ -110,122 +111,114 @@ using namespace tamby;
 
 WORD WINAPI TBXReadStructure(const void* source, WORD kind, void* out, WORD count)
 {
-    Call call;
-    if (call.Failed())
-        return 0;
-    WORD stored = StoredSize(kind);
-    WORD memory = MemorySize(kind);
-    if (stored == 0 || !out || count == 0 || static_cast<DWORD>(memory) * count > 0xFFFF)
-        return 0;
-    size_t available = 0;
-    if (!FindLocked(source, static_cast<size_t>(stored) * count, &available))
-        return 0;
-    const BYTE* in = static_cast<const BYTE*>(source);
-    BYTE* to = static_cast<BYTE*>(out);
-    for (WORD i = 0; i < count; ++i)
-        Unpack(kind, in + static_cast<size_t>(i) * stored, to + static_cast<size_t>(i) * memory);
-    return static_cast<WORD>(memory * count);
+    return Export<WORD>(0, [&]() -> WORD {
+        WORD stored = StoredSize(kind);
+        WORD memory = MemorySize(kind);
+        if (stored == 0 || !out || count == 0 || static_cast<DWORD>(memory) * count > 0xFFFF)
+            return 0;
+        size_t available = 0;
+        if (!FindLocked(source, static_cast<size_t>(stored) * count, &available))
+            return 0;
+        const BYTE* in = static_cast<const BYTE*>(source);
+        BYTE* to = static_cast<BYTE*>(out);
+        for (WORD i = 0; i < count; ++i)
+            Unpack(kind, in + static_cast<size_t>(i) * stored, to + static_cast<size_t>(i) * memory);
+        return static_cast<WORD>(memory * count);
+    });
 }
 
 WORD WINAPI TBXStructureSize(WORD kind)
 {
-    Call call;
-    if (call.Failed())
-        return 0;
-    return StoredSize(kind);
+    return Export<WORD>(0, [&]() -> WORD { return StoredSize(kind); });
 }
 
 STATUS WINAPI TBXFormulaText(const void* formula, WORD flags, MEMHANDLE* text, WORD* length)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    if (!text || !length || flags != 0)
-        return TAMBY_ERR_BAD_PARAM;
-    *text = 0;
-    *length = 0;
-    size_t available = 0;
-    if (!FindLocked(formula, tambyfmt::kFormulaHead, &available))
-        return TAMBY_ERR_RANGE;
-    const BYTE* bytes = nullptr;
-    WORD size = 0;
-    if (!tambyfmt::DecodeFormula(ByteReader(formula, available), &bytes, &size))
-        return TAMBY_ERR_CORRUPT;
-    STATUS status = NewBlockWith(bytes, size, 0, Owner::kCaller, text);
-    if (status == TAMBY_OK)
-        *length = size;
-    return status;
+    return Export([&]() -> STATUS {
+        if (!text || !length || flags != 0)
+            return TAMBY_ERR_BAD_PARAM;
+        *text = 0;
+        *length = 0;
+        size_t available = 0;
+        if (!FindLocked(formula, tambyfmt::kFormulaHead, &available))
+            return TAMBY_ERR_RANGE;
+        const BYTE* bytes = nullptr;
+        WORD size = 0;
+        if (!tambyfmt::DecodeFormula(ByteReader(formula, available), &bytes, &size))
+            return TAMBY_ERR_CORRUPT;
+        STATUS status = NewBlockWith(bytes, size, 0, Owner::kCaller, text);
+        if (status == TAMBY_OK)
+            *length = size;
+        return status;
+    });
 }
 
 WORD WINAPI TBXListSize(const void* list, WORD measure)
 {
-    Call call;
-    if (call.Failed())
-        return 0;
-    if (measure != TAMBY_LIST_SIZE_BYTES) {
-        CountMisuse(Misuse::kUnboundedList);
-        return 0;
-    }
-    tambyfmt::TextListView view;
-    if (!ReadTextList(list, &view) || view.size > 0xFFFF)
-        return 0;
-    return static_cast<WORD>(view.size);
+    return Export<WORD>(0, [&]() -> WORD {
+        if (measure != TAMBY_LIST_SIZE_BYTES) {
+            CountMisuse(Misuse::kUnboundedList);
+            return 0;
+        }
+        tambyfmt::TextListView view;
+        if (!ReadTextList(list, &view) || view.size > 0xFFFF)
+            return 0;
+        return static_cast<WORD>(view.size);
+    });
 }
 
 STATUS WINAPI TBXListItem(const void* list, WORD flags, WORD index, char** text, WORD* length)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    if (!text || !length)
-        return TAMBY_ERR_BAD_PARAM;
-    if (flags != TAMBY_LIST_ITEM_FLAGS)
-        return Refuse(Misuse::kUnboundedList, TAMBY_ERR_BAD_PARAM);
-    tambyfmt::TextListView view;
-    if (!ReadTextList(list, &view))
-        return TAMBY_ERR_RANGE;
-    if (index >= view.count)
-        return TAMBY_ERR_NOT_FOUND;
-    DWORD offset = 0;
-    for (WORD i = 0; i < index; ++i)
-        offset += tambyfmt::WordAt(view.lengths, 2u * i);
-    *text = reinterpret_cast<char*>(const_cast<BYTE*>(view.texts + offset));
-    *length = tambyfmt::WordAt(view.lengths, 2u * index);
-    return TAMBY_OK;
+    return Export([&]() -> STATUS {
+        if (!text || !length)
+            return TAMBY_ERR_BAD_PARAM;
+        if (flags != TAMBY_LIST_ITEM_FLAGS)
+            return Refuse(Misuse::kUnboundedList, TAMBY_ERR_BAD_PARAM);
+        tambyfmt::TextListView view;
+        if (!ReadTextList(list, &view))
+            return TAMBY_ERR_RANGE;
+        if (index >= view.count)
+            return TAMBY_ERR_NOT_FOUND;
+        DWORD offset = 0;
+        for (WORD i = 0; i < index; ++i)
+            offset += tambyfmt::WordAt(view.lengths, 2u * i);
+        *text = reinterpret_cast<char*>(const_cast<BYTE*>(view.texts + offset));
+        *length = tambyfmt::WordAt(view.lengths, 2u * index);
+        return TAMBY_OK;
+    });
 }
 
 STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TIME* time, char* out, WORD size,
                             WORD* length)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    if (!time || !out)
-        return TAMBY_ERR_BAD_PARAM;
-    if (intl || format)
-        return TAMBY_ERR_NOT_SUPPORTED;
-    DWORD year = 0, month = 0, day = 0;
-    if (!ValidDate(time->date, &year, &month, &day))
-        return TAMBY_ERR_BAD_PARAM;
-    // YYYY/MM/DD, then " HH:MM:SS" unless the value is a date only.
-    char text[32];
-    char* end = PutDigits(year, 4, text);
-    end = PutSeparated('/', month, end);
-    end = PutSeparated('/', day, end);
-    if (time->time != TAMBY_TIME_NONE) {
-        if (time->time >= tambyfmt::kHundredthsPerDay)
+    return Export([&]() -> STATUS {
+        if (!time || !out)
             return TAMBY_ERR_BAD_PARAM;
-        DWORD seconds = time->time / 100;
-        end = PutSeparated(' ', seconds / 3600, end);
-        end = PutSeparated(':', seconds / 60 % 60, end);
-        end = PutSeparated(':', seconds % 60, end);
-    }
-    *end = 0;
-    size_t written = static_cast<size_t>(end - text);
-    if (written >= size)
-        return TAMBY_ERR_BUFFER_TOO_SMALL;
-    memcpy(out, text, written + 1);
-    if (length)
-        *length = static_cast<WORD>(written);
-    return TAMBY_OK;
+        if (intl || format)
+            return TAMBY_ERR_NOT_SUPPORTED;
+        DWORD year = 0, month = 0, day = 0;
+        if (!ValidDate(time->date, &year, &month, &day))
+            return TAMBY_ERR_BAD_PARAM;
+        // YYYY/MM/DD, then " HH:MM:SS" unless the value is a date only.
+        char text[32];
+        char* end = PutDigits(year, 4, text);
+        end = PutSeparated('/', month, end);
+        end = PutSeparated('/', day, end);
+        if (time->time != TAMBY_TIME_NONE) {
+            if (time->time >= tambyfmt::kHundredthsPerDay)
+                return TAMBY_ERR_BAD_PARAM;
+            DWORD seconds = time->time / 100;
+            end = PutSeparated(' ', seconds / 3600, end);
+            end = PutSeparated(':', seconds / 60 % 60, end);
+            end = PutSeparated(':', seconds % 60, end);
+        }
+        *end = 0;
+        size_t written = static_cast<size_t>(end - text);
+        if (written >= size)
+            return TAMBY_ERR_BUFFER_TOO_SMALL;
+        memcpy(out, text, written + 1);
+        if (length)
+            *length = static_cast<WORD>(written);
+        return TAMBY_OK;
+    });
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "constants.h"
+#include "exportcall.h"
 #include "runtime.h"
 #include "textcopy.h"
 
@@ -137,120 +138,116 @@ using namespace tamby;
 
 WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD size)
 {
-    Call call;
-    if (call.Failed())
-        return 0;
-    if (!in || !out || (mode != TAMBY_TRANSLATE_TO_CLIENT && mode != TAMBY_TRANSLATE_FROM_CLIENT))
-        return 0;
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(in);
-    size_t end = strnlen(in, length);
-    size_t written = 0;
-    for (size_t i = 0; i < end;) {
-        if (bytes[i] < 0x80) {
-            if (written + 1 > size)
+    return Export<WORD>(0, [&]() -> WORD {
+        if (!in || !out || (mode != TAMBY_TRANSLATE_TO_CLIENT && mode != TAMBY_TRANSLATE_FROM_CLIENT))
+            return 0;
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(in);
+        size_t end = strnlen(in, length);
+        size_t written = 0;
+        for (size_t i = 0; i < end;) {
+            if (bytes[i] < 0x80) {
+                if (written + 1 > size)
+                    break;
+                out[written++] = static_cast<char>(bytes[i++]);
+                continue;
+            }
+            bool valid = true;
+            size_t charLength = CharacterLength(mode, bytes, i, end, &valid);
+            if (charLength == 0)
+                break;  // the input ends inside this character
+            char converted[8];
+            int count = TranslateCharacter(mode, bytes + i, charLength, valid, converted);
+            if (written + count > size)
                 break;
-            out[written++] = static_cast<char>(bytes[i++]);
-            continue;
+            memcpy(out + written, converted, count);
+            written += count;
+            i += charLength;
         }
-        bool valid = true;
-        size_t charLength = CharacterLength(mode, bytes, i, end, &valid);
-        if (charLength == 0)
-            break;  // the input ends inside this character
-        char converted[8];
-        int count = TranslateCharacter(mode, bytes + i, charLength, valid, converted);
-        if (written + count > size)
-            break;
-        memcpy(out + written, converted, count);
-        written += count;
-        i += charLength;
-    }
-    return static_cast<WORD>(written);
+        return static_cast<WORD>(written);
+    });
 }
 
 STATUS WINAPI OSPathNetConstruct(const char* port, const char* server, const char* file, char* out)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    if (port || !file || !out)
-        return TAMBY_ERR_BAD_PARAM;
-    size_t serverLength = 0, fileLength = 0;
-    if ((server && !BoundedLength(server, TAMBY_MAXPATH, &serverLength)) ||
-        !BoundedLength(file, TAMBY_MAXPATH, &fileLength)) {
-        out[0] = 0;
-        return TAMBY_ERR_PATH_TOO_LONG;
-    }
-    std::string path(file, fileLength);
-    if (serverLength > 0)
-        path = std::string(server, serverLength) + TAMBY_NET_SEPARATOR + path;
-    return CopyTerminated(path, out, TAMBY_MAXPATH) ? TAMBY_OK : TAMBY_ERR_PATH_TOO_LONG;
+    return Export([&]() -> STATUS {
+        if (port || !file || !out)
+            return TAMBY_ERR_BAD_PARAM;
+        size_t serverLength = 0, fileLength = 0;
+        if ((server && !BoundedLength(server, TAMBY_MAXPATH, &serverLength)) ||
+            !BoundedLength(file, TAMBY_MAXPATH, &fileLength)) {
+            out[0] = 0;
+            return TAMBY_ERR_PATH_TOO_LONG;
+        }
+        std::string path(file, fileLength);
+        if (serverLength > 0)
+            path = std::string(server, serverLength) + TAMBY_NET_SEPARATOR + path;
+        return CopyTerminated(path, out, TAMBY_MAXPATH) ? TAMBY_OK : TAMBY_ERR_PATH_TOO_LONG;
+    });
 }
 
 STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* file)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    if (!path || port)
-        return TAMBY_ERR_BAD_PARAM;
-    size_t length = 0;
-    bool fits = BoundedLength(path, kMaxTextScan, &length);
-    std::string text(path, length);
-    std::string serverPart, filePart = text;
-    size_t separator = text.find(TAMBY_NET_SEPARATOR);
-    if (separator != std::string::npos) {
-        serverPart = text.substr(0, separator);
-        filePart = text.substr(separator + 2);
-    }
-    if (!fits || serverPart.size() >= TAMBY_MAXPATH || filePart.size() >= TAMBY_MAXPATH) {
+    return Export([&]() -> STATUS {
+        if (!path || port)
+            return TAMBY_ERR_BAD_PARAM;
+        size_t length = 0;
+        bool fits = BoundedLength(path, kMaxTextScan, &length);
+        std::string text(path, length);
+        std::string serverPart, filePart = text;
+        size_t separator = text.find(TAMBY_NET_SEPARATOR);
+        if (separator != std::string::npos) {
+            serverPart = text.substr(0, separator);
+            filePart = text.substr(separator + 2);
+        }
+        if (!fits || serverPart.size() >= TAMBY_MAXPATH || filePart.size() >= TAMBY_MAXPATH) {
+            if (server)
+                server[0] = 0;
+            if (file)
+                file[0] = 0;
+            return TAMBY_ERR_PATH_TOO_LONG;
+        }
         if (server)
-            server[0] = 0;
+            CopyTerminated(serverPart, server, TAMBY_MAXPATH);
         if (file)
-            file[0] = 0;
-        return TAMBY_ERR_PATH_TOO_LONG;
-    }
-    if (server)
-        CopyTerminated(serverPart, server, TAMBY_MAXPATH);
-    if (file)
-        CopyTerminated(filePart, file, TAMBY_MAXPATH);
-    return TAMBY_OK;
+            CopyTerminated(filePart, file, TAMBY_MAXPATH);
+        return TAMBY_OK;
+    });
 }
 
 STATUS WINAPI DNAbbreviate(DWORD flags, const char* templateName, const char* name, char* out, WORD size, WORD* length)
 {
-    Call call;
-    if (call.Failed())
-        return call.Status();
-    if (!name || !out)
-        return TAMBY_ERR_BAD_PARAM;
-    if (flags != 0 || templateName) {
-        if (size > 0)
-            out[0] = 0;
-        return TAMBY_ERR_NOT_SUPPORTED;
-    }
-    size_t nameLength = 0;
-    if (!BoundedLength(name, kMaxTextScan, &nameLength))
-        return TAMBY_ERR_BAD_PARAM;
-    // Each "/"-separated part loses a leading attribute marker such as "CN=". '/' and
-    // '=' are below every CP932 trail byte, so a part always starts a character.
-    std::string abbreviated;
-    size_t start = 0;
-    while (start <= nameLength) {
-        size_t end = start;
-        while (end < nameLength && name[end] != '/')
-            ++end;
-        size_t letters = start;
-        while (letters < end && IsAsciiLetter(name[letters]))
-            ++letters;
-        size_t from = (letters > start && letters < end && name[letters] == '=') ? letters + 1 : start;
-        abbreviated.append(name + from, end - from);
-        if (end < nameLength)
-            abbreviated += '/';
-        start = end + 1;
-    }
-    if (!CopyTerminated(abbreviated, out, size))
-        return TAMBY_ERR_BUFFER_TOO_SMALL;
-    if (length)
-        *length = static_cast<WORD>(abbreviated.size());
-    return TAMBY_OK;
+    return Export([&]() -> STATUS {
+        if (!name || !out)
+            return TAMBY_ERR_BAD_PARAM;
+        if (flags != 0 || templateName) {
+            if (size > 0)
+                out[0] = 0;
+            return TAMBY_ERR_NOT_SUPPORTED;
+        }
+        size_t nameLength = 0;
+        if (!BoundedLength(name, kMaxTextScan, &nameLength))
+            return TAMBY_ERR_BAD_PARAM;
+        // Each "/"-separated part loses a leading attribute marker such as "CN=". '/' and
+        // '=' are below every CP932 trail byte, so a part always starts a character.
+        std::string abbreviated;
+        size_t start = 0;
+        while (start <= nameLength) {
+            size_t end = start;
+            while (end < nameLength && name[end] != '/')
+                ++end;
+            size_t letters = start;
+            while (letters < end && IsAsciiLetter(name[letters]))
+                ++letters;
+            size_t from = (letters > start && letters < end && name[letters] == '=') ? letters + 1 : start;
+            abbreviated.append(name + from, end - from);
+            if (end < nameLength)
+                abbreviated += '/';
+            start = end + 1;
+        }
+        if (!CopyTerminated(abbreviated, out, size))
+            return TAMBY_ERR_BUFFER_TOO_SMALL;
+        if (length)
+            *length = static_cast<WORD>(abbreviated.size());
+        return TAMBY_OK;
+    });
 }

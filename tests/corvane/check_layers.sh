@@ -1,22 +1,144 @@
 #!/usr/bin/env bash
-# Fails when a Corvane source includes a header of a layer above its own: the
-# foundation sees only itself, client access sees the foundation. The one edge
-# upwards is the workspace reader building the browser's node objects.
+# Fails when a source file includes a header it may not. Each include is resolved to
+# the file it names, as the compiler finds it (beside the including file first, then
+# any folder of the tree), whatever its spelling, and checked twice:
+# - across the parts: each part includes its own headers and only the contracts listed
+#   in the table below (the public header, the client library's interface);
+# - within Corvane, whose layers point down: the foundation sees only itself, client
+#   access sees the foundation; the one edge upwards is the workspace reader building
+#   the browser's node objects.
+# An include that names no file of the tree (a system or generated header) is not
+# checked. ROOT is the top of the source tree.
 set -u
-root="$1"
-upward_allowed='^client/desktopread\.cpp:.*"browser/(databasenode|desktoppage)\.h"'
-status=0
-check() {
-  local layer="$1" above="$2"
-  while read -r hit; do
-    local rel="${hit#"$root"/}"
-    if ! printf '%s' "$rel" | grep -Eq "$upward_allowed"; then
-      echo "upward include: $rel"
-      status=1
-    fi
-  done < <(grep -HnE "^#include \"($above)/" "$root/$layer"/*.h "$root/$layer"/*.cpp)
+root="${1:?usage: check_layers.sh ROOT}"
+
+# part | what it may include besides its own folder (a folder ends in /)
+allowed='
+corvane  | include/
+tessik   | include/ corvane/client/tambyapi.h corvane/client/bytereader.h corvane/client/readableextent.h
+host     | include/
+tambylib | corvane/client/tambyapi.h
+tools    | corvane/client/tambyapi.h tambylib/format/ tambylib/writer/ tessik/columnclass.h
+include  |
+'
+# tools: tambymkdb writes the stand-in's files through its writer, and counts the
+# values of an entry by the importer's own rule for which columns have one.
+upward_allowed='^corvane/client/desktopread\.cpp corvane/browser/(databasenode|desktoppage)\.h$'
+
+cd "$root" || exit 2
+parts=(corvane tessik host tambylib tools include)
+for part in "${parts[@]}"; do
+  [ -d "$part" ] || { echo "no folder $part in $root"; exit 2; }
+done
+
+sources() { find "$@" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cpp' -o -name '*.rc' \); }
+
+{
+  # Every file an include may name, the tests' and benchmarks' too, so that an include of
+  # one of them is seen.
+  sources "${parts[@]}" $(for d in tests bench; do [ -d "$d" ] && echo "$d"; done) | sed 's|^\./||'
+  echo "--"
+  sources "${parts[@]}" | sed 's|^\./||' | xargs grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]+[>"]'
+} | awk -v allowed="$allowed" -v upward_allowed="$upward_allowed" '
+function normalize(path,   n, i, k, seg, out, s) {
+  n = split(path, seg, "/")
+  k = 0
+  for (i = 1; i <= n; i++) {
+    if (seg[i] == "" || seg[i] == ".")
+      continue
+    if (seg[i] == "..") {
+      if (k > 0)
+        k--
+      continue
+    }
+    out[++k] = seg[i]
+  }
+  s = ""
+  for (i = 1; i <= k; i++)
+    s = s (i > 1 ? "/" : "") out[i]
+  return s
 }
-check foundation 'client|browser'
-check client 'browser'
-[ $status -eq 0 ] && echo "Corvane's includes point down (one edge: client/desktopread.cpp builds the browser's nodes)"
-exit $status
+function basename(path,   n, seg) {
+  n = split(path, seg, "/")
+  return seg[n]
+}
+function dirname(path) {
+  sub(/\/[^\/]*$/, "", path)
+  return path
+}
+function part_of(path,   seg) {
+  split(path, seg, "/")
+  return seg[1]
+}
+function may_include(part, target,   n, i, entry) {
+  if (index(target, part "/") == 1)
+    return 1
+  n = split(may[part], entry, " ")
+  for (i = 1; i <= n; i++) {
+    if (entry[i] ~ /\/$/ ? index(target, entry[i]) == 1 : target == entry[i])
+      return 1
+  }
+  return 0
+}
+function report(where, target, why) {
+  printf "%s includes %s: %s\n", where, target, why
+  bad = 1
+}
+BEGIN {
+  n = split(allowed, rows, "\n")
+  for (i = 1; i <= n; i++) {
+    if (split(rows[i], cell, "|") < 2)
+      continue
+    p = cell[1]
+    gsub(/[[:space:]]/, "", p)
+    list = cell[2]
+    gsub(/^[[:space:]]+|[[:space:]]+$/, "", list)
+    may[p] = list
+  }
+  listing = 1
+}
+listing && $0 == "--" { listing = 0; next }
+listing { known[$0] = 1; byName[basename($0)] = byName[basename($0)] " " $0; next }
+{
+  file = $0; sub(/:.*/, "", file)
+  rest = substr($0, length(file) + 2)
+  line = rest; sub(/:.*/, "", line)
+  text = substr(rest, length(line) + 2)
+  match(text, /[<"][^>"]+[>"]/)
+  name = substr(text, RSTART + 1, RLENGTH - 2)
+  quoted = substr(text, RSTART, 1) == "\""
+
+  # Beside the including file first (quoted includes only), then anywhere in the tree.
+  found = 0
+  delete targets
+  besides = normalize(dirname(file) "/" name)
+  if (quoted && (besides in known)) {
+    targets[++found] = besides
+  } else {
+    wanted = normalize(name)
+    m = split(byName[basename(wanted)], candidates, " ")
+    for (i = 1; i <= m; i++) {
+      c = candidates[i]
+      if (c == wanted || substr(c, length(c) - length(wanted)) == "/" wanted)
+        targets[++found] = c
+    }
+  }
+  where = file ":" line
+  for (i = 1; i <= found; i++) {
+    target = targets[i]
+    shown = found > 1 ? target " (one of " found " files it may name)" : target
+    part = part_of(file)
+    if (!may_include(part, target))
+      report(where, shown, "a part of " part " may include only its own headers and " \
+             (may[part] == "" ? "nothing else" : may[part]))
+    if (file ~ /^corvane\/foundation\// && target ~ /^corvane\/(client|browser)\//)
+      report(where, shown, "upward, from the foundation")
+    if (file ~ /^corvane\/client\// && target ~ /^corvane\/browser\// && (file " " target) !~ upward_allowed)
+      report(where, shown, "upward, from client access")
+  }
+}
+END {
+  if (!bad)
+    print "includes point down: each part includes its own headers and its contracts; Corvane'\''s layers point down (one edge: client/desktopread.cpp builds the browser'\''s nodes)"
+  exit bad
+}'

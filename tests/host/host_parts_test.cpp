@@ -5,18 +5,21 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "corvane/client/tambyapi.h"
 #include "host/arguments.h"
-#include "host/celltable.h"
-#include "host/delimited.h"
+#include "host/calls/celltable.h"
+#include "host/calls/clientcalls.h"
 #include "host/sheet.h"
-#include "host/tableprint.h"
 #include "host/text.h"
-#include "host/workbook.h"
-#include "host/xmltext.h"
+#include "host/writers/delimited.h"
+#include "host/writers/tableprint.h"
+#include "host/writers/workbook.h"
+#include "host/writers/xmltext.h"
 #include "support/fixture.h"
 
 #include <zlib.h>
@@ -24,6 +27,21 @@
 using host::CellKind;
 using host::Sheet;
 using support::Utf8ToAnsi;
+
+// HostClientCalls: the client calls the host declares for itself are the interface's,
+// with its statuses, so that the host binds and words them as the client means them.
+namespace hostclient = host::client;
+static_assert(std::is_same<hostclient::TambyInitProc, TambyInitProc>::value, "TambyInit");
+static_assert(std::is_same<hostclient::TambyTermProc, TambyTermProc>::value, "TambyTerm");
+static_assert(std::is_same<hostclient::OSPathNetConstructProc, OSPathNetConstructProc>::value, "OSPathNetConstruct");
+static_assert(std::is_same<hostclient::OSTranslateProc, OSTranslateProc>::value, "OSTranslate");
+static_assert(std::is_same<hostclient::TBXDbOpenProc, TBXDbOpenProc>::value, "TBXDbOpen");
+static_assert(std::is_same<hostclient::TBXDbCloseProc, TBXDbCloseProc>::value, "TBXDbClose");
+static_assert(hostclient::kOk == TAMBY_OK && hostclient::kFileNotFound == TAMBY_ERR_FILE_NOT_FOUND &&
+                  hostclient::kCorrupt == TAMBY_ERR_CORRUPT && hostclient::kUnknownServer == TAMBY_ERR_UNKNOWN_SERVER &&
+                  hostclient::kPathTooLong == TAMBY_ERR_PATH_TOO_LONG && hostclient::kFileIo == TAMBY_ERR_FILE_IO,
+              "statuses");
+static_assert(hostclient::kTranslateToClient == TAMBY_TRANSLATE_TO_CLIENT, "translate mode");
 
 namespace {
 

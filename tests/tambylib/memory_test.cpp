@@ -231,6 +231,22 @@ TEST_F(TambylibMemory, FreedMemoryIsPoisonedAndHeldBack)
     EXPECT_EQ("", libtest::TakeRefused()) << "counted once";
 }
 
+// A reset of the diagnostics forgets damage already done to freed memory: a test that
+// wrote past a block into freed rooms leaves nothing that a later test's blocks count.
+TEST_F(TambylibMemory, AResetForgetsDamageDoneToFreedMemory)
+{
+    MEMHANDLE memory = Allocate(40);
+    BYTE* bytes = static_cast<BYTE*>(OSLockObject(memory));
+    ASSERT_NE(nullptr, bytes);
+    EXPECT_TRUE(OSUnlockObject(memory));
+    EXPECT_EQ(TAMBY_OK, OSMemFree(memory));
+    bytes[3] = 'w';  // written after the free
+    TambyDiagReset();
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(TAMBY_OK, OSMemFree(Allocate(40)));
+    EXPECT_EQ(0u, libtest::Diagnostics().damaged);
+}
+
 // The layout (TAMBY_LAYOUT) decides what follows a block: in the spread layout its
 // rear guard ends the readable memory and the page after it cannot be read, whatever
 // the block's size (also where the block fills whole allocation units of 64 KiB, after

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/hostlimits.h"
-#include "host/workers.h"
+#include "host/writers/workers.h"
 
 namespace host {
 

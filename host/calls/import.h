@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "host/libraries.h"
+#include "host/calls/libraries.h"
 #include "host/sheet.h"
 
 namespace host {

@@ -2,8 +2,8 @@
 // the end of the buffers.
 #include <cstring>
 
+#include "host/calls/pick.h"
 #include "host/hostlimits.h"
-#include "host/pick.h"
 #include "host/text.h"
 
 namespace host {

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "host/calls/unattended.h"
 #include "host/console.h"
 #include "host/hostlimits.h"
 #include "host/registrykey.h"
-#include "host/unattended.h"
 
 namespace host {
 

@@ -4,10 +4,10 @@
 // library's blocks (one a cell), still on this thread.
 #include <windows.h>
 
-#include "host/celltable.h"
+#include "host/calls/celltable.h"
+#include "host/calls/import.h"
+#include "host/calls/openstatus.h"
 #include "host/hostlimits.h"
-#include "host/import.h"
-#include "host/openstatus.h"
 #include "host/registrykey.h"
 #include "host/text.h"
 

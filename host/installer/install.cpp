@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "host/clientlocation.h"
 #include "host/console.h"
 #include "host/hostlimits.h"
-#include "host/install.h"
+#include "host/installer/clientlocation.h"
+#include "host/installer/install.h"
 #include "host/paths.h"
 #include "host/registrykey.h"
 #include "host/text.h"

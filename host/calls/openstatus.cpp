@@ -1,39 +1,42 @@
 // TambyInit, the composed path translated to the client's character set, TBXDbOpen and
 // TBXDbClose, TambyTerm: each bound by name from the client library the import used.
-#include "host/openstatus.h"
+#include "host/calls/openstatus.h"
 
-#include "corvane/client/tambyapi.h"
+#include "host/calls/clientcalls.h"
 #include "host/hostlimits.h"
 
 namespace host {
 
+using namespace client;
+
 namespace {
 
-std::wstring Status(STATUS status)
+std::wstring StatusText(Status status)
 {
     wchar_t text[16];
     wsprintfW(text, L"0x%04X", status);
     return text;
 }
 
-std::wstring Explain(STATUS status)
+std::wstring Explain(Status status)
 {
     switch (status) {
-    case TAMBY_OK:
+    case kOk:
         return L"the client opens it now, so it may have been busy or changed meanwhile";
-    case TAMBY_ERR_FILE_NOT_FOUND:
+    case kFileNotFound:
         return L"there is no such file (a local file lies in the client's data folder, a server's file in the "
                L"folder that tamby.ini lists for the server)";
-    case TAMBY_ERR_UNKNOWN_SERVER:
+    case kUnknownServer:
         return L"the server is not listed in the client's tamby.ini (section [Servers])";
-    case TAMBY_ERR_CORRUPT:
-        return L"the file is there but damaged, or is not a database of the client (status " + Status(status) + L")";
-    case TAMBY_ERR_FILE_IO:
-        return L"the file is there but cannot be read (status " + Status(status) + L")";
-    case TAMBY_ERR_PATH_TOO_LONG:
+    case kCorrupt:
+        return L"the file is there but damaged, or is not a database of the client (status " + StatusText(status) +
+               L")";
+    case kFileIo:
+        return L"the file is there but cannot be read (status " + StatusText(status) + L")";
+    case kPathTooLong:
         return L"the server and file names together are too long for the client";
     default:
-        return L"the client refused to open it with status " + Status(status);
+        return L"the client refused to open it with status " + StatusText(status);
     }
 }
 
@@ -52,20 +55,20 @@ std::wstring WhyDatabaseCannotOpen(const Module& client, const std::string& serv
         !client.Bind("OSPathNetConstruct", &construct, &error) || !client.Bind("OSTranslate", &translate, &error) ||
         !client.Bind("TBXDbOpen", &open, &error) || !client.Bind("TBXDbClose", &close, &error))
         return L"the reason is not known: " + error;
-    if (init() != TAMBY_OK)
+    if (init() != kOk)
         return L"the client library does not start";
     // Composed in the host's character set, then translated, as the import does it.
     char composed[kMaxNameBytes + 1] = {};
     char path[3 * kMaxNameBytes + 1] = {};
-    STATUS status = construct(nullptr, server.c_str(), file.c_str(), composed);
-    if (status == TAMBY_OK) {
+    Status status = construct(nullptr, server.c_str(), file.c_str(), composed);
+    if (status == kOk) {
         composed[kMaxNameBytes] = '\0';
         WORD length = static_cast<WORD>(lstrlenA(composed));
-        WORD written = length ? translate(TAMBY_TRANSLATE_TO_CLIENT, composed, length, path, sizeof path - 1) : 0;
+        WORD written = length ? translate(kTranslateToClient, composed, length, path, sizeof path - 1) : 0;
         path[written < sizeof path ? written : sizeof path - 1] = '\0';
-        DBHANDLE db = 0;
+        DatabaseHandle db = 0;
         status = open(path, &db);
-        if (status == TAMBY_OK && db)
+        if (status == kOk && db)
             close(db);
     }
     term();

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "host/hostlimits.h"
-#include "host/rowblocks.h"
 #include "host/text.h"
-#include "host/utf8row.h"
-#include "host/workbook.h"
-#include "host/xmltext.h"
-#include "host/zipwriter.h"
+#include "host/writers/rowblocks.h"
+#include "host/writers/utf8row.h"
+#include "host/writers/workbook.h"
+#include "host/writers/xmltext.h"
+#include "host/writers/zipwriter.h"
 
 namespace host {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "host/hostlimits.h"
-#include "host/workers.h"
-#include "host/zipwriter.h"
+#include "host/writers/workers.h"
+#include "host/writers/zipwriter.h"
 
 namespace host {
 

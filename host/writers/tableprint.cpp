@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/rowblocks.h"
-#include "host/tableprint.h"
 #include "host/text.h"
-#include "host/workers.h"
+#include "host/writers/rowblocks.h"
+#include "host/writers/tableprint.h"
+#include "host/writers/workers.h"
 
 namespace host {
 

@@ -1,8 +1,8 @@
 // Loading Corvane.dll and Tessik.dll from the host's own folder, or from the folder above
 // it, where they lie in the package (bin/, the sample in bin/sample/).
-#include "host/libraries.h"
-#include "host/clientlocation.h"
+#include "host/calls/libraries.h"
 #include "host/hostlimits.h"
+#include "host/installer/clientlocation.h"
 #include "host/paths.h"
 #include "host/text.h"
 

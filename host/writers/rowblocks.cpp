@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/hostlimits.h"
-#include "host/rowblocks.h"
-#include "host/workers.h"
+#include "host/writers/rowblocks.h"
+#include "host/writers/workers.h"
 
 namespace host {
 

@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "corvane/client/bytereader.h"
-#include "corvane/client/readableextent.h"
-#include "host/celltable.h"
-#include "host/hostlimits.h"
 #include "corvane_tessik.h"
+#include "host/calls/celltable.h"
+#include "host/hostlimits.h"
 
 namespace host {
 
@@ -33,6 +31,43 @@ bool Fail(std::wstring* error, const std::wstring& text, Sheet* sheet)
     return false;
 }
 
+// The table's block, read at the offsets that corvane_tessik.h gives: a read that does
+// not lie wholly within the block fails. Values are little-endian and not aligned.
+class TableBlock {
+public:
+    explicit TableBlock(const void* table) : bytes_(static_cast<const BYTE*>(table)), size_(GlobalBlockSize(table)) {}
+
+    size_t Size() const { return size_; }
+
+    template <typename Value>
+    bool ReadAt(size_t offset, Value* value) const
+    {
+        if (offset > size_ || sizeof *value > size_ - offset)
+            return false;
+        memcpy(value, bytes_ + offset, sizeof *value);
+        return true;
+    }
+
+private:
+    const BYTE* bytes_;
+    size_t size_;
+};
+
+// The committed, readable region that holds at, as [start, end); false when at lies in
+// no readable memory.
+bool ReadableRegion(const BYTE* at, const BYTE** start, const BYTE** end)
+{
+    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                           PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(at, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT ||
+        !(region.Protect & readable) || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
+        return false;
+    *start = static_cast<const BYTE*>(region.BaseAddress);
+    *end = *start + region.RegionSize;
+    return true;
+}
+
 // The readable region that held the latest cell. Cells lie close together, so most of
 // them fall into a region asked about already.
 class ReadableRegions {
@@ -40,19 +75,17 @@ public:
     // Bytes readable from at, at most limit; 0 when at lies in no readable memory.
     DWORD Extent(const BYTE* at, DWORD limit)
     {
-        if (!(at >= start_ && at < end_)) {
-            MEMORY_BASIC_INFORMATION region;
-            if (VirtualQuery(at, &region, sizeof region) != sizeof region || !IsReadableRegion(region))
-                return 0;
-            start_ = static_cast<const BYTE*>(region.BaseAddress);
-            end_ = start_ + region.RegionSize;
-        }
+        if (!(at >= start_ && at < end_) && !ReadableRegion(at, &start_, &end_))
+            return 0;
         DWORD extent = static_cast<DWORD>(end_ - at);
         if (extent >= limit)
             return limit;
         // Near the region's end a text may go on into the next region when that is
         // readable too.
-        extent += ReadableExtent(end_);
+        const BYTE* nextStart = nullptr;
+        const BYTE* nextEnd = nullptr;
+        if (ReadableRegion(end_, &nextStart, &nextEnd))
+            extent += static_cast<DWORD>(nextEnd - end_);
         return extent >= limit ? limit : extent;
     }
 
@@ -103,30 +136,28 @@ bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sh
         return Fail(error, L"the range is larger than any import gives", sheet);
     if (!table)
         return Fail(error, L"no table", sheet);
-    ByteReader reader(table, GlobalBlockSize(table));
+    TableBlock block(table);
     WORD headerSize = 0;
-    WORD zero = 0;
     DWORD slotCount = 0;
-    if (!reader.ReadWord(&headerSize) || !reader.ReadWord(&zero) || !reader.ReadDword(&slotCount))
+    if (!block.ReadAt(TESSIK_TABLE_OFFSET_HEADER, &headerSize) || !block.ReadAt(TESSIK_TABLE_OFFSET_SLOTS, &slotCount))
         return Fail(error, L"its header is cut short", sheet);
     if (headerSize != TESSIK_TABLE_HEADER_SIZE)
         return Fail(error, L"its header size is " + std::to_wstring(headerSize), sheet);
     if (slotCount != slots)
         return Fail(error, L"it has " + std::to_wstring(slotCount) + L" slots for " + std::to_wstring(rows) +
                                L" rows and " + std::to_wstring(columns) + L" columns", sheet);
-    if (!reader.Skip(TESSIK_TABLE_HEADER_SIZE - reader.Position()) ||
-        reader.Remaining() / TESSIK_TABLE_SLOT_SIZE < slots)
+    if (block.Size() < TESSIK_TABLE_HEADER_SIZE ||
+        (block.Size() - TESSIK_TABLE_HEADER_SIZE) / TESSIK_TABLE_SLOT_SIZE < slots)
         return Fail(error, L"its block is too small for its slots", sheet);
 
     sheet->Reset(rows, columns);
     // Slot (x - 1) * rows + (y - 1) holds row y, column x. The cells are read row by
     // row, the order in which the library made them, which keeps the reads close.
-    const DWORD slotsStart = reader.Position();
     ReadableRegions regions;
     for (unsigned row = 0; row < rows; ++row) {
         for (unsigned column = 0; column < columns; ++column) {
             DWORD pointer = 0;
-            reader.ReadDwordAt(slotsStart + TESSIK_TABLE_SLOT_SIZE * (column * rows + row), &pointer);
+            block.ReadAt(TESSIK_TABLE_HEADER_SIZE + TESSIK_TABLE_SLOT_SIZE * (column * rows + row), &pointer);
             if (pointer == 0)
                 continue;
             const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(pointer));

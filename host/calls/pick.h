@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/libraries.h"
+#include "host/calls/libraries.h"
 
 namespace host {
 
