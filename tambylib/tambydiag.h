@@ -59,9 +59,10 @@ typedef struct {
 
 /* What is open or held and what was refused, into a record of out->size bytes (at
  * least TAMBY_DIAGNOSTICS_FIRST_SIZE; fields past it are left as they are); and a
- * reset of the counters, which also forgets damage already done to freed memory (a
- * write past a block into a freed neighbour is otherwise counted only when that room
- * is used again, perhaps by a later test). */
+ * reset of the counters. A look also checks every freed room's poison, so that damage
+ * done to freed memory (a write past a block into a freed neighbour, a write after a
+ * free) is counted by the first look after it, not when a later caller's block gets
+ * the room. */
 STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out);
 void   WINAPI TambyDiagReset(void);
 /* The size of a block, for tests that check what the library hands out in it. */

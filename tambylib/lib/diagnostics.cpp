@@ -50,7 +50,6 @@ void WINAPI TambyDiagReset(void)
 {
     Call call(Call::kUncounted);
     ResetCounters();
-    ForgetFreedDamage();
 }
 
 STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size)

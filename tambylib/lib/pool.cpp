@@ -289,22 +289,6 @@ void RestoreGuards(const Placement& block)
     memset(RearGuard(block), kGuardByte, RearGuardBytes(block));
 }
 
-void ForgetFreedDamage()
-{
-    Pools& pools = All();
-    auto lay = [](BYTE* start, size_t total) {
-        if (!AllBytes(start, total, kPoisonByte))
-            memset(start, kPoisonByte, total);
-    };
-    for (size_t index = 0; index < pools.free.size(); ++index)
-        for (BYTE* start : pools.free[index])
-            lay(start, ClassBytes(static_cast<int>(index)));
-    for (size_t i = 0; i < pools.heldCount; ++i) {
-        const Placement& block = pools.held[(pools.heldFirst + i) % kHeldBlocks];
-        lay(block.start, block.total);
-    }
-}
-
 bool InPools(const void* pointer)
 {
     const BYTE* at = static_cast<const BYTE*>(pointer);

@@ -53,11 +53,6 @@ void CheckFreedRooms();
 bool GuardsIntact(const Placement& block);
 void RestoreGuards(const Placement& block);
 
-// Lays the poison again wherever freed rooms (held back or free) no longer hold it:
-// damage already done to freed memory is forgotten, not counted when the room is used
-// again. For a reset of the diagnostics.
-void ForgetFreedDamage();
-
 // Whether pointer lies in a region of the pools (in a block or not).
 bool InPools(const void* pointer);
 

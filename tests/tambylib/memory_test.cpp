@@ -231,9 +231,10 @@ TEST_F(TambylibMemory, FreedMemoryIsPoisonedAndHeldBack)
     EXPECT_EQ("", libtest::TakeRefused()) << "counted once";
 }
 
-// A reset of the diagnostics forgets damage already done to freed memory: a test that
-// wrote past a block into freed rooms leaves nothing that a later test's blocks count.
-TEST_F(TambylibMemory, AResetForgetsDamageDoneToFreedMemory)
+// Damage done to freed memory is counted by the next look at the diagnostics, before
+// any block gets the room, and only once: a test that wrote into freed rooms leaves
+// nothing that a later test's blocks count.
+TEST_F(TambylibMemory, DamageToFreedMemoryIsCountedByTheNextLook)
 {
     MEMHANDLE memory = Allocate(40);
     BYTE* bytes = static_cast<BYTE*>(OSLockObject(memory));
@@ -241,10 +242,10 @@ TEST_F(TambylibMemory, AResetForgetsDamageDoneToFreedMemory)
     EXPECT_TRUE(OSUnlockObject(memory));
     EXPECT_EQ(TAMBY_OK, OSMemFree(memory));
     bytes[3] = 'w';  // written after the free
-    TambyDiagReset();
+    EXPECT_EQ(1u, libtest::Diagnostics().damaged);
     for (int i = 0; i < 1000; ++i)
         EXPECT_EQ(TAMBY_OK, OSMemFree(Allocate(40)));
-    EXPECT_EQ(0u, libtest::Diagnostics().damaged);
+    EXPECT_EQ("damaged blocks 1", libtest::TakeRefused());
 }
 
 // The layout (TAMBY_LAYOUT) decides what follows a block: in the spread layout its
