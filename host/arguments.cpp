@@ -1,7 +1,7 @@
 // Table-driven parsing: each option names the commands that take it.
-#include "host/arguments.h"
-#include "host/hostlimits.h"
-#include "host/paths.h"
+#include "arguments.h"
+#include "hostlimits.h"
+#include "paths.h"
 
 namespace host {
 

@@ -2,19 +2,19 @@
 // then show the range and write it where asked.
 #include <memory>
 
+#include "commands.h"
+#include "console.h"
 #include "host/calls/import.h"
 #include "host/calls/pick.h"
 #include "host/calls/unattended.h"
-#include "host/commands.h"
-#include "host/console.h"
-#include "host/hostlimits.h"
-#include "host/output.h"
-#include "host/paths.h"
-#include "host/text.h"
 #include "host/writers/delimited.h"
 #include "host/writers/tableprint.h"
 #include "host/writers/workbook.h"
 #include "host/writers/workers.h"
+#include "hostlimits.h"
+#include "output.h"
+#include "paths.h"
+#include "text.h"
 
 namespace host {
 

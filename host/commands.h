@@ -2,7 +2,7 @@
 #ifndef HOST_COMMANDS_H
 #define HOST_COMMANDS_H
 
-#include "host/arguments.h"
+#include "arguments.h"
 
 namespace host {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "host/console.h"
-#include "host/hostlimits.h"
-#include "host/text.h"
+#include "console.h"
+#include "hostlimits.h"
+#include "text.h"
 
 namespace host {
 

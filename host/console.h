@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/output.h"
+#include "output.h"
 
 namespace host {
 

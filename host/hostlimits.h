@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "corvane_tessik.h"
+#include "include/corvane_tessik.h"
 
 namespace host {
 

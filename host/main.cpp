@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "host/arguments.h"
-#include "host/commands.h"
-#include "host/console.h"
-#include "host/hostlimits.h"
+#include "arguments.h"
+#include "commands.h"
+#include "console.h"
 #include "host/installer/install.h"
+#include "hostlimits.h"
 #include "tamby_version.h"
 
 namespace {

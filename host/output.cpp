@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "host/hostlimits.h"
-#include "host/output.h"
+#include "hostlimits.h"
+#include "output.h"
 
 namespace host {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "host/output.h"
-#include "host/paths.h"
+#include "output.h"
+#include "paths.h"
 
 namespace host {
 

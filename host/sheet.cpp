@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/sheet.h"
+#include "sheet.h"
 
 namespace host {
 

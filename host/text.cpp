@@ -1,7 +1,7 @@
 // Text conversions and terminal widths.
 #include <windows.h>
 
-#include "host/text.h"
+#include "text.h"
 
 namespace host {
 

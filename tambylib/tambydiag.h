@@ -12,7 +12,7 @@
 #ifndef TAMBYLIB_TAMBYDIAG_H
 #define TAMBYLIB_TAMBYDIAG_H
 
-#include "../corvane/client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cellstore.h"
-#include "client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 #include "globalblock.h"
 #include "numbertext.h"
 #include "summarytable.h"

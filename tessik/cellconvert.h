@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "client/bytereader.h"
+#include "corvane/client/bytereader.h"
 #include "importstate.h"
 #include "tessik_limits.h"
 

@@ -5,7 +5,7 @@
 #ifndef TESSIK_CLIENTGUARD_H
 #define TESSIK_CLIENTGUARD_H
 
-#include "client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 
 class ClientSession {
 public:

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "cellconvert.h"
-#include "client/bytereader.h"
-#include "client/readableextent.h"
 #include "clientguard.h"
 #include "columnclass.h"
+#include "corvane/client/bytereader.h"
+#include "corvane/client/readableextent.h"
 #include "globalblock.h"
 #include "tessik.h"
 

@@ -3,7 +3,7 @@
 #ifndef TESSIK_DESIGNREADER_H
 #define TESSIK_DESIGNREADER_H
 
-#include "client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 #include "importstate.h"
 
 // Fills the column counts, column flags and titles from the view's design note; a

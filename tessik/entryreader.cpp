@@ -4,8 +4,8 @@
 
 #include "cellconvert.h"
 #include "cellstore.h"
-#include "client/readableextent.h"
 #include "clientguard.h"
+#include "corvane/client/readableextent.h"
 #include "globalblock.h"
 #include "longcell.h"
 #include "viewaccess.h"

@@ -3,6 +3,6 @@
 #ifndef TESSIK_H
 #define TESSIK_H
 
-#include "corvane_tessik.h"
+#include "include/corvane_tessik.h"
 
 #endif

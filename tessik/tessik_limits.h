@@ -5,7 +5,7 @@
 
 /* The table layout, the result codes, the cell texts' limit and prefixes, the range
  * limits and the host's registry keys are the hosts' as much as Tessik's. */
-#include "corvane_tessik.h"
+#include "include/corvane_tessik.h"
 
 /* ---- limits -------------------------------------------------------------------- */
 #define TESSIK_NAME_SIZE           (TESSIK_NAME_MAX + 1)  /* database path and view name fields */

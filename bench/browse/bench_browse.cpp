@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "client/tambyapi.h"
-#include "client/workspace_layout.h"
-#include "common/benchclient.h"
-#include "corvane_tessik.h"
-#include "support/clock.h"
-#include "support/dialog.h"
-#include "tambywriter.h"
+#include "bench/common/benchclient.h"
+#include "corvane/client/tambyapi.h"
+#include "corvane/client/workspace_layout.h"
+#include "include/corvane_tessik.h"
+#include "tambylib/writer/tambywriter.h"
+#include "tests/support/clock.h"
+#include "tests/support/dialog.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The benchmarks' registered client.
-#include "common/benchclient.h"
+#include "benchclient.h"
 
 #include <cstdio>
 #include <string>
 
-#include "support/registry.h"
-#include "support/scratch.h"
+#include "tests/support/registry.h"
+#include "tests/support/scratch.h"
 
 namespace bench {
 

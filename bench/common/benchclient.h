@@ -4,7 +4,7 @@
 #ifndef BENCH_COMMON_BENCHCLIENT_H
 #define BENCH_COMMON_BENCHCLIENT_H
 
-#include "support/client.h"
+#include "tests/support/client.h"
 
 namespace bench {
 

@@ -1,5 +1,5 @@
 // The mixed view and its writer.
-#include "common/mixedview.h"
+#include "mixedview.h"
 
 #include <cstdio>
 

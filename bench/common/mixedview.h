@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tambywriter.h"
+#include "tambylib/writer/tambywriter.h"
 
 namespace bench {
 

@@ -1,9 +1,9 @@
 // The three exports timed one by one.
-#include "common/timedimport.h"
+#include "timedimport.h"
 
-#include "common/mixedview.h"
-#include "support/clock.h"
-#include "tessik.h"
+#include "mixedview.h"
+#include "tessik/tessik.h"
+#include "tests/support/clock.h"
 
 namespace bench {
 

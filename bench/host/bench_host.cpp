@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <string>
 
-#include "common/benchclient.h"
-#include "common/mixedview.h"
-#include "common/timedimport.h"
-#include "support/client.h"
-#include "support/clock.h"
-#include "support/process.h"
-#include "support/scratch.h"
+#include "bench/common/benchclient.h"
+#include "bench/common/mixedview.h"
+#include "bench/common/timedimport.h"
+#include "tests/support/client.h"
+#include "tests/support/clock.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // browse dialog, then the fault walks over an import and a browse.
 #include <windows.h>
 
-#include "robustness/benchframe.h"
-#include "robustness/browsecheck.h"
-#include "robustness/faultwalks.h"
-#include "robustness/fixtures.h"
-#include "robustness/importcheck.h"
+#include "benchframe.h"
+#include "tests/robustness/browsecheck.h"
+#include "tests/robustness/faultwalks.h"
+#include "tests/robustness/fixtures.h"
+#include "tests/robustness/importcheck.h"
 
 namespace benchrobust {
 

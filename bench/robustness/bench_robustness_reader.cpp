@@ -2,8 +2,8 @@
 // mutated workspace objects read by desktop objects, Corvane linked into this program.
 #include <cstdio>
 
-#include "robustness/benchframe.h"
-#include "support/inprocess.h"
+#include "benchframe.h"
+#include "tests/support/inprocess.h"
 
 namespace benchrobust {
 

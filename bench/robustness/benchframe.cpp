@@ -1,10 +1,10 @@
 // main of the campaign programs (see benchframe.h).
-#include "robustness/benchframe.h"
+#include "benchframe.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/clock.h"
+#include "tests/support/clock.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "robustness/campaigns.h"
-#include "robustness/report.h"
-#include "support/client.h"
+#include "tests/robustness/campaigns.h"
+#include "tests/robustness/report.h"
+#include "tests/support/client.h"
 
 namespace benchrobust {
 

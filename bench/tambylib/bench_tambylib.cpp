@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <string>
 
-#include "common/mixedview.h"
-#include "support/clock.h"
-#include "support/scratch.h"
-#include "tambyapi.h"
+#include "bench/common/mixedview.h"
+#include "corvane/client/tambyapi.h"
 #include "tambylib/tambydiag.h"
-#include "tambywriter.h"
+#include "tambylib/writer/tambywriter.h"
+#include "tests/support/clock.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

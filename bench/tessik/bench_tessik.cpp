@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "client/tambyapi.h"
-#include "common/mixedview.h"
-#include "common/timedimport.h"
-#include "support/client.h"
-#include "support/clock.h"
-#include "support/scratch.h"
-#include "tambywriter.h"
-#include "tessik.h"
+#include "bench/common/mixedview.h"
+#include "bench/common/timedimport.h"
+#include "corvane/client/tambyapi.h"
+#include "tambylib/writer/tambywriter.h"
+#include "tessik/tessik.h"
+#include "tests/support/client.h"
+#include "tests/support/clock.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

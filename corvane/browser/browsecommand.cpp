@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/browsestate.h"
-#include "browser/desktopnode.h"
-#include "browser/listview.h"
-#include "resource.h"
+#include "browsestate.h"
+#include "corvane/resources/resource.h"
+#include "desktopnode.h"
+#include "listview.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/browsedialog.h"
-#include "browser/browsestate.h"
-#include "browser/listview.h"
-#include "foundation/services.h"
+#include "browsedialog.h"
+#include "browsestate.h"
+#include "corvane/foundation/services.h"
+#include "listview.h"
 
 BrowseState browseState;
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/export.h"
+#include "corvane/foundation/export.h"
 
 // A DLGPROC: window, message, wParam, lParam (the listview at WM_INITDIALOG).
 CORVANE_API int WINAPI tdesktopBrowseDialogProc(void* dialog, unsigned int message, unsigned int wParam,

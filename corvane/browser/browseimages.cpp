@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/browsestate.h"
-#include "foundation/res.h"
-#include "foundation/services.h"
-#include "resource.h"
+#include "browsestate.h"
+#include "corvane/foundation/res.h"
+#include "corvane/foundation/services.h"
+#include "corvane/resources/resource.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/browsestate.h"
-#include "browser/desktoppage.h"
-#include "browser/listview.h"
-#include "client/desktop.h"
-#include "client/workspace_layout.h"
-#include "foundation/services.h"
-#include "resource.h"
+#include "browsestate.h"
+#include "corvane/client/desktop.h"
+#include "corvane/client/workspace_layout.h"
+#include "corvane/foundation/services.h"
+#include "corvane/resources/resource.h"
+#include "desktoppage.h"
+#include "listview.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef CORVANE_BROWSELIMITS_H
 #define CORVANE_BROWSELIMITS_H
 
-#include "foundation/limits.h"
+#include "corvane/foundation/limits.h"
 
 // Host buffer lengths: 1 to HOST_BUFFER_MAX are used as given; a longer one counts as
 // HOST_BUFFER_OVERSIZE bytes.

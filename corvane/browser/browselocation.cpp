@@ -3,12 +3,12 @@
 // a short one.
 #include <windows.h>
 
-#include "browser/browselimits.h"
-#include "browser/browsestate.h"
-#include "browser/listview.h"
-#include "foundation/boundedtext.h"
-#include "foundation/res.h"
-#include "resource.h"
+#include "browselimits.h"
+#include "browsestate.h"
+#include "corvane/foundation/boundedtext.h"
+#include "corvane/foundation/res.h"
+#include "corvane/resources/resource.h"
+#include "listview.h"
 
 void browseLocationError(HWND dialog)
 {

@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/browsestate.h"
-#include "browser/desktopnode.h"
-#include "foundation/boundedtext.h"
-#include "resource.h"
+#include "browsestate.h"
+#include "corvane/foundation/boundedtext.h"
+#include "corvane/resources/resource.h"
+#include "desktopnode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/browselimits.h"
+#include "browselimits.h"
 
 class listview;
 class res;

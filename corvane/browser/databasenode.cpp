@@ -1,7 +1,7 @@
 // databasenode: the node of one database icon.
-#include "browser/databasenode.h"
+#include "databasenode.h"
 
-#include "foundation/boundedtext.h"
+#include "corvane/foundation/boundedtext.h"
 
 databasenode::databasenode() : icon(nullptr)
 {

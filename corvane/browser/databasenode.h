@@ -4,8 +4,8 @@
 #ifndef CORVANE_DATABASENODE_H
 #define CORVANE_DATABASENODE_H
 
-#include "browser/desktopnode.h"
-#include "foundation/limits.h"
+#include "corvane/foundation/limits.h"
+#include "desktopnode.h"
 
 class databasenode : public desktopnode {
 public:

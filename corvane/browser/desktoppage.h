@@ -4,8 +4,8 @@
 #ifndef CORVANE_DESKTOPPAGE_H
 #define CORVANE_DESKTOPPAGE_H
 
-#include "browser/nodelist.h"
-#include "browser/pagenode.h"
+#include "nodelist.h"
+#include "pagenode.h"
 
 struct desktoppage {
     pagenode node;        // the page itself; its title is the page's name

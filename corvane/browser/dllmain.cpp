@@ -1,10 +1,10 @@
 // Corvane's entry point: the module instance, OLE and the process's service resource.
 #include <windows.h>
 
-#include "browser/browsestate.h"
-#include "browser/ldlist.h"
-#include "foundation/instance.h"
-#include "foundation/services.h"
+#include "browsestate.h"
+#include "corvane/foundation/instance.h"
+#include "corvane/foundation/services.h"
+#include "ldlist.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {

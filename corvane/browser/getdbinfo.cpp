@@ -2,10 +2,10 @@
 // the client's workspace; its server and file come back in the host's buffers.
 #include <windows.h>
 
-#include "browser/browselimits.h"
-#include "browser/listview.h"
-#include "client/desktop.h"
-#include "corvane_tessik.h"
+#include "browselimits.h"
+#include "corvane/client/desktop.h"
+#include "include/corvane_tessik.h"
+#include "listview.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include "browser/ldlist.h"
-#include "foundation/instance.h"
+#include "ldlist.h"
+#include "corvane/foundation/instance.h"
 
 namespace {
 

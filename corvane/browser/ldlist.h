@@ -2,7 +2,7 @@
 #ifndef CORVANE_LDLIST_H
 #define CORVANE_LDLIST_H
 
-#include "foundation/export.h"
+#include "corvane/foundation/export.h"
 
 // OLE for the library's users: the first reference initialises OLE on the calling
 // thread (OLE build 23, minor 639 or later), the last one uninitialises it. 1 or 0.

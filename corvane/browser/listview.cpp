@@ -2,15 +2,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "browser/browsedialog.h"
-#include "browser/ldlist.h"
-#include "browser/listview.h"
-#include "client/desktop.h"
-#include "foundation/boundedtext.h"
-#include "foundation/pinlayout.h"
-#include "foundation/res.h"
-#include "foundation/threaddata.h"
-#include "resource.h"
+#include "browsedialog.h"
+#include "corvane/client/desktop.h"
+#include "corvane/foundation/boundedtext.h"
+#include "corvane/foundation/pinlayout.h"
+#include "corvane/foundation/res.h"
+#include "corvane/foundation/threaddata.h"
+#include "corvane/resources/resource.h"
+#include "ldlist.h"
+#include "listview.h"
 
 listview::listview()
     : serverBuffer(nullptr), serverLength(0), fileBuffer(nullptr), fileLength(0), resources(nullptr),

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "browser/browselimits.h"
-#include "foundation/base.h"
+#include "browselimits.h"
+#include "corvane/foundation/base.h"
 
 class desktop;
 class res;

@@ -1,7 +1,7 @@
 // nodelist and nodelink: the owning list of workspace tree nodes.
 #include <new>
 
-#include "browser/nodelist.h"
+#include "nodelist.h"
 
 nodelink::nodelink(desktopnode* held) : next(nullptr), node(held) {}
 

@@ -4,7 +4,7 @@
 #ifndef CORVANE_NODELIST_H
 #define CORVANE_NODELIST_H
 
-#include "browser/desktopnode.h"
+#include "desktopnode.h"
 
 class nodelink {
 public:

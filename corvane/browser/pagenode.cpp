@@ -1,5 +1,5 @@
 // pagenode: the node of one workspace page.
-#include "browser/pagenode.h"
+#include "pagenode.h"
 
 pagenode::pagenode() {}
 

@@ -4,8 +4,8 @@
 #ifndef CORVANE_PAGENODE_H
 #define CORVANE_PAGENODE_H
 
-#include "browser/databasenode.h"
-#include "browser/nodelist.h"
+#include "databasenode.h"
+#include "nodelist.h"
 
 class pagenode : public databasenode {
 public:

@@ -1,7 +1,7 @@
 // ByteWriter: every write is checked against the span first.
 #include <cstring>
 
-#include "client/bytewriter.h"
+#include "bytewriter.h"
 
 // Offset and length are checked apart, so their sum cannot wrap.
 static bool Fits(unsigned long size, unsigned long offset, unsigned long length)

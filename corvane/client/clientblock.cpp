@@ -1,5 +1,5 @@
 // ClientBlock: lock, unlock and free through the entry point table.
-#include "client/clientblock.h"
+#include "clientblock.h"
 
 BYTE* ClientBlock::Lock()
 {

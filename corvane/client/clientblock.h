@@ -3,7 +3,7 @@
 #ifndef CORVANE_CLIENTBLOCK_H
 #define CORVANE_CLIENTBLOCK_H
 
-#include "client/entrypoints.h"
+#include "entrypoints.h"
 
 class ClientBlock {
 public:

@@ -1,15 +1,15 @@
 // desktop: its two-phase lifecycle, the page slots, and loading and binding the
 // client library. The page records themselves are made and released by the
 // workspace reader (desktopread.cpp).
-#include "client/desktop.h"
+#include "desktop.h"
 
-#include "client/entrypoints.h"
-#include "client/location.h"
-#include "foundation/boundedtext.h"
-#include "foundation/limits.h"
-#include "foundation/res.h"
-#include "foundation/services.h"
-#include "resource.h"
+#include "corvane/foundation/boundedtext.h"
+#include "corvane/foundation/limits.h"
+#include "corvane/foundation/res.h"
+#include "corvane/foundation/services.h"
+#include "corvane/resources/resource.h"
+#include "entrypoints.h"
+#include "location.h"
 
 // GetCurrentDirectoryA buffer for the directory saved around the components attempts.
 static const DWORD kSavedDirectorySize = 520;

@@ -6,9 +6,9 @@
 
 #include <windows.h>
 
-#include "client/tambyapi.h"
-#include "client/workspace_layout.h"
-#include "foundation/base.h"
+#include "corvane/foundation/base.h"
+#include "tambyapi.h"
+#include "workspace_layout.h"
 
 class res;
 class ByteReader;

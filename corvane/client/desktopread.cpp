@@ -8,17 +8,17 @@
 #include <cstring>
 #include <new>
 
-#include "browser/databasenode.h"
-#include "browser/desktoppage.h"
-#include "client/bytereader.h"
-#include "client/bytewriter.h"
-#include "client/clientblock.h"
-#include "client/desktop.h"
-#include "client/entrypoints.h"
-#include "foundation/boundedtext.h"
-#include "foundation/limits.h"
-#include "foundation/res.h"
-#include "resource.h"
+#include "bytereader.h"
+#include "bytewriter.h"
+#include "clientblock.h"
+#include "corvane/browser/databasenode.h"
+#include "corvane/browser/desktoppage.h"
+#include "corvane/foundation/boundedtext.h"
+#include "corvane/foundation/limits.h"
+#include "corvane/foundation/res.h"
+#include "corvane/resources/resource.h"
+#include "desktop.h"
+#include "entrypoints.h"
 
 // Stored text (the client's character set) into native text: at most size - 1 bytes
 // and a terminator, cut where the library says it stopped.

@@ -1,5 +1,5 @@
 // The process's entry point table and its binding.
-#include "client/entrypoints.h"
+#include "entrypoints.h"
 
 EntryPointTable tambyEntryPoints;
 

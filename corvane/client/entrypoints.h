@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "client/tambyapi.h"
+#include "tambyapi.h"
 
 // The names in binding order. Each is bound with GetProcAddress under this name and
 // has the pointer type NAMEProc of tambyapi.h.

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/location.h"
-#include "client/registrytext.h"
-#include "foundation/boundedtext.h"
-#include "foundation/ini.h"
-#include "foundation/limits.h"
-#include "foundation/res.h"
-#include "foundation/services.h"
-#include "resource.h"
+#include "location.h"
+#include "corvane/foundation/boundedtext.h"
+#include "corvane/foundation/ini.h"
+#include "corvane/foundation/limits.h"
+#include "corvane/foundation/res.h"
+#include "corvane/foundation/services.h"
+#include "corvane/resources/resource.h"
+#include "registrytext.h"
 
 // The product key: last component of the client's registry key and the key name in
 // the profile section. The only fixed text not taken from the string table.

@@ -4,7 +4,7 @@
 #ifndef CORVANE_LOCATION_H
 #define CORVANE_LOCATION_H
 
-#include "foundation/export.h"
+#include "corvane/foundation/export.h"
 
 // The full path of the client program into result. searchProfile non-zero allows the
 // profile file when the client's registry key is missing. 1 when the path names an

@@ -1,7 +1,7 @@
 // Registry text values, bounded to the caller's buffer whatever the stored bytes are.
-#include "client/registrytext.h"
+#include "registrytext.h"
 
-#include "foundation/limits.h"
+#include "corvane/foundation/limits.h"
 
 bool RegistryKey::Open(const char* name, HKEY parent)
 {

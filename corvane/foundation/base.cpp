@@ -1,8 +1,8 @@
 // base: flags, validation and the zero-filling class allocation.
 #include <windows.h>
 
-#include "foundation/base.h"
-#include "foundation/pinlayout.h"
+#include "base.h"
+#include "pinlayout.h"
 
 base::base() : initialisedFlag(0), terminatedFlag(0)
 {

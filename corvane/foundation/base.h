@@ -4,7 +4,7 @@
 #ifndef CORVANE_BASE_H
 #define CORVANE_BASE_H
 
-#include "foundation/export.h"
+#include "export.h"
 
 class CORVANE_API base {
 public:

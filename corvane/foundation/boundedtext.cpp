@@ -2,8 +2,8 @@
 // with zero fill, then the cut of a half character.
 #include <cstring>
 
-#include "foundation/boundedtext.h"
-#include "foundation/services.h"
+#include "boundedtext.h"
+#include "services.h"
 
 bool AppendText(char* buffer, size_t size, const char* text)
 {

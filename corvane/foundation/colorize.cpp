@@ -2,7 +2,7 @@
 // raster operation that paints the new colour through it.
 #include <windows.h>
 
-#include "foundation/services.h"
+#include "services.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "foundation/res.h"
-#include "foundation/services.h"
+#include "res.h"
+#include "services.h"
 
 namespace {
 int pendingError;

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/set.h"
+#include "set.h"
 
 class CriticalSectionLock {
 public:

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "foundation/ini.h"
-#include "foundation/pinlayout.h"
-#include "foundation/services.h"
-#include "foundation/textcursor.h"
+#include "ini.h"
+#include "pinlayout.h"
+#include "services.h"
+#include "textcursor.h"
 
 ini::ini() : readOnly(0), keyList(nullptr), keyCursor(nullptr)
 {

@@ -4,8 +4,8 @@
 #ifndef CORVANE_INI_H
 #define CORVANE_INI_H
 
-#include "foundation/base.h"
-#include "foundation/limits.h"
+#include "base.h"
+#include "limits.h"
 
 class CORVANE_API ini : public base {
 public:

@@ -1,5 +1,5 @@
 // The process's record of Corvane's module instance.
-#include "foundation/instance.h"
+#include "instance.h"
 
 namespace {
 

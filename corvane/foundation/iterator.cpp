@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "foundation/guards.h"
-#include "foundation/pinlayout.h"
-#include "foundation/set.h"
+#include "guards.h"
+#include "pinlayout.h"
+#include "set.h"
 
 iterator::iterator() : attached(nullptr), position(-1)
 {

@@ -1,5 +1,5 @@
 // Message: the diagnostic sink. It has no effect by design.
-#include "foundation/base.h"
+#include "base.h"
 
 void Message(char* format, ...)
 {

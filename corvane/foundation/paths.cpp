@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "foundation/limits.h"
-#include "foundation/services.h"
-#include "foundation/textcursor.h"
+#include "limits.h"
+#include "services.h"
+#include "textcursor.h"
 
 namespace {
 

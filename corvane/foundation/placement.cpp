@@ -1,7 +1,7 @@
 // Dialog placement: integer arithmetic that truncates toward zero.
 #include <windows.h>
 
-#include "foundation/placement.h"
+#include "placement.h"
 
 POINT PlaceDialog(const RECT& window, const RECT& workArea, int screenWidth, int screenHeight)
 {

@@ -1,9 +1,9 @@
 // res: a module's string table and bitmaps, borrowed or loaded by path.
 #include <windows.h>
 
-#include "foundation/pinlayout.h"
-#include "foundation/res.h"
-#include "foundation/services.h"
+#include "pinlayout.h"
+#include "res.h"
+#include "services.h"
 
 namespace {
 const COLORREF LIGHT_GREY = RGB(192, 192, 192);

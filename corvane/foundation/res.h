@@ -4,8 +4,8 @@
 #ifndef CORVANE_RES_H
 #define CORVANE_RES_H
 
-#include "foundation/base.h"
-#include "foundation/limits.h"
+#include "base.h"
+#include "limits.h"
 
 class CORVANE_API res : public base {
 public:

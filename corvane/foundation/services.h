@@ -4,7 +4,7 @@
 #ifndef CORVANE_SERVICES_H
 #define CORVANE_SERVICES_H
 
-#include "foundation/export.h"
+#include "export.h"
 
 class res;
 

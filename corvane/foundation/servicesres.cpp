@@ -2,10 +2,10 @@
 // process-wide set of {process id, res} entries that owns each res.
 #include <windows.h>
 
-#include "foundation/guards.h"
-#include "foundation/instance.h"
-#include "foundation/res.h"
-#include "foundation/services.h"
+#include "guards.h"
+#include "instance.h"
+#include "res.h"
+#include "services.h"
 
 namespace {
 

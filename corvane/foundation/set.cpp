@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "foundation/guards.h"
-#include "foundation/pinlayout.h"
-#include "foundation/set.h"
+#include "guards.h"
+#include "pinlayout.h"
+#include "set.h"
 
 struct set::NameRecord {
     unsigned long slot;

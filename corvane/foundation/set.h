@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "foundation/base.h"
-#include "foundation/limits.h"
+#include "base.h"
+#include "limits.h"
 
 class set;
 class iterator;

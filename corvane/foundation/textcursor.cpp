@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/textcursor.h"
+#include "textcursor.h"
 
 TextCursor TextCursor::Over(const char* text, size_t limit)
 {

@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "foundation/pinlayout.h"
-#include "foundation/threaddata.h"
+#include "pinlayout.h"
+#include "threaddata.h"
 
 threaddata::threaddata()
     : owner(nullptr), terminateEvent(nullptr), isTerminatedEvent(nullptr), divisionShow(nullptr),

@@ -6,7 +6,7 @@
 #ifndef CORVANE_THREADDATA_H
 #define CORVANE_THREADDATA_H
 
-#include "foundation/base.h"
+#include "base.h"
 
 class listview;
 

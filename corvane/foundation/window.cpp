@@ -1,8 +1,8 @@
 // servicesPositionDialog: moves a window to its standard place in the work area.
 #include <windows.h>
 
-#include "foundation/placement.h"
-#include "foundation/services.h"
+#include "placement.h"
+#include "services.h"
 
 void servicesPositionDialog(void* window)
 {

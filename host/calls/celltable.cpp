@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "corvane_tessik.h"
-#include "host/calls/celltable.h"
+#include "celltable.h"
 #include "host/hostlimits.h"
+#include "include/corvane_tessik.h"
 
 namespace host {
 

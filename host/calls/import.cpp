@@ -4,12 +4,12 @@
 // library's blocks (one a cell), still on this thread.
 #include <windows.h>
 
-#include "host/calls/celltable.h"
-#include "host/calls/import.h"
-#include "host/calls/openstatus.h"
+#include "celltable.h"
 #include "host/hostlimits.h"
 #include "host/registrykey.h"
 #include "host/text.h"
+#include "import.h"
+#include "openstatus.h"
 
 namespace host {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "host/calls/libraries.h"
 #include "host/sheet.h"
+#include "libraries.h"
 
 namespace host {
 

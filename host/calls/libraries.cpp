@@ -1,6 +1,6 @@
 // Loading Corvane.dll and Tessik.dll from the host's own folder, or from the folder above
 // it, where they lie in the package (bin/, the sample in bin/sample/).
-#include "host/calls/libraries.h"
+#include "libraries.h"
 #include "host/hostlimits.h"
 #include "host/installer/clientlocation.h"
 #include "host/paths.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "corvane_tessik.h"
+#include "include/corvane_tessik.h"
 
 namespace host {
 

@@ -1,8 +1,8 @@
 // TambyInit, the composed path translated to the client's character set, TBXDbOpen and
 // TBXDbClose, TambyTerm: each bound by name from the client library the import used.
-#include "host/calls/openstatus.h"
+#include "openstatus.h"
 
-#include "host/calls/clientcalls.h"
+#include "clientcalls.h"
 #include "host/hostlimits.h"
 
 namespace host {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/calls/libraries.h"
+#include "libraries.h"
 
 namespace host {
 

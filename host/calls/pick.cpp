@@ -2,7 +2,7 @@
 // the end of the buffers.
 #include <cstring>
 
-#include "host/calls/pick.h"
+#include "pick.h"
 #include "host/hostlimits.h"
 #include "host/text.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/calls/unattended.h"
+#include "unattended.h"
 #include "host/console.h"
 #include "host/hostlimits.h"
 #include "host/registrykey.h"

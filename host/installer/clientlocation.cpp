@@ -5,8 +5,8 @@
 
 #include <cwchar>
 
+#include "clientlocation.h"
 #include "host/hostlimits.h"
-#include "host/installer/clientlocation.h"
 #include "host/paths.h"
 #include "host/registrykey.h"
 

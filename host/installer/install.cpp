@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "clientlocation.h"
 #include "host/console.h"
 #include "host/hostlimits.h"
-#include "host/installer/clientlocation.h"
-#include "host/installer/install.h"
 #include "host/paths.h"
 #include "host/registrykey.h"
 #include "host/text.h"
+#include "install.h"
 
 namespace host {
 

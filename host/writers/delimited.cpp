@@ -2,9 +2,9 @@
 // (separators, quotes and line breaks inside it), not its type: a spreadsheet that
 // opens the file still retypes "007" or "2026/12/22" unless told to take the column as
 // text. TSV has no quoting, so tabs and line breaks inside a label become blanks.
-#include "host/writers/delimited.h"
-#include "host/writers/rowblocks.h"
-#include "host/writers/utf8row.h"
+#include "delimited.h"
+#include "rowblocks.h"
+#include "utf8row.h"
 
 namespace host {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/hostlimits.h"
-#include "host/writers/rowblocks.h"
-#include "host/writers/workers.h"
+#include "rowblocks.h"
+#include "workers.h"
 
 namespace host {
 

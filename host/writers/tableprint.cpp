@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "host/text.h"
-#include "host/writers/rowblocks.h"
-#include "host/writers/tableprint.h"
-#include "host/writers/workers.h"
+#include "rowblocks.h"
+#include "tableprint.h"
+#include "workers.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/text.h"
-#include "host/writers/utf8row.h"
+#include "utf8row.h"
 
 namespace host {
 

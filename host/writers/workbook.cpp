@@ -9,11 +9,11 @@
 
 #include "host/hostlimits.h"
 #include "host/text.h"
-#include "host/writers/rowblocks.h"
-#include "host/writers/utf8row.h"
-#include "host/writers/workbook.h"
-#include "host/writers/xmltext.h"
-#include "host/writers/zipwriter.h"
+#include "rowblocks.h"
+#include "utf8row.h"
+#include "workbook.h"
+#include "xmltext.h"
+#include "zipwriter.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/hostlimits.h"
-#include "host/writers/workers.h"
+#include "workers.h"
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // One pass over the text; runs of bytes that need no escape are written whole.
-#include "host/writers/xmltext.h"
+#include "xmltext.h"
 
 namespace host {
 

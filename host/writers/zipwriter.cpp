@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "host/hostlimits.h"
-#include "host/writers/workers.h"
-#include "host/writers/zipwriter.h"
+#include "workers.h"
+#include "zipwriter.h"
 
 namespace host {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "format/bytereader.h"
-#include "format/tambyformat.h"
+#include "bytereader.h"
+#include "tambyformat.h"
 
 namespace tambyfmt {
 

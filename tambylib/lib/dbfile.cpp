@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "format/bytereader.h"
-#include "format/tambyformat.h"
 #include "runtime.h"
+#include "tambylib/format/bytereader.h"
+#include "tambylib/format/tambyformat.h"
 
 namespace tamby {
 

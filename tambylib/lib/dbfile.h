@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tambyapi.h"
+#include "corvane/client/tambyapi.h"
 
 namespace tamby {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "exportcall.h"
-#include "format/bytereader.h"
-#include "format/tambyformat.h"
 #include "handles.h"
 #include "memory.h"
 #include "objects.h"
 #include "objectwindow.h"
 #include "runtime.h"
+#include "tambylib/format/bytereader.h"
+#include "tambylib/format/tambyformat.h"
 
 namespace tamby {
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "tambyapi.h"
+#include "corvane/client/tambyapi.h"
 
 namespace tamby {
 

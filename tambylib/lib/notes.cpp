@@ -8,12 +8,12 @@
 
 #include "constants.h"
 #include "exportcall.h"
-#include "format/bytereader.h"
-#include "format/tambyformat.h"
 #include "handles.h"
 #include "memory.h"
 #include "objects.h"
 #include "runtime.h"
+#include "tambylib/format/bytereader.h"
+#include "tambylib/format/tambyformat.h"
 
 namespace tamby {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tambyapi.h"
+#include "corvane/client/tambyapi.h"
 #include "tambylib/tambydiag.h"
 
 namespace tamby {

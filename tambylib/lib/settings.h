@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "format/codepages.h"
 #include "runtime.h"
+#include "tambylib/format/codepages.h"
 
 namespace tamby {
 

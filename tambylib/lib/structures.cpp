@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "exportcall.h"
-#include "format/stored.h"
-#include "format/timevalue.h"
 #include "memory.h"
 #include "runtime.h"
+#include "tambylib/format/stored.h"
+#include "tambylib/format/timevalue.h"
 
 namespace tamby {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <set>
 
-#include "filesink.h"
-#include "format/bytereader.h"
-#include "format/codepages.h"
-#include "format/tambyformat.h"
 #include "failure.h"
+#include "filesink.h"
+#include "tambylib/format/bytereader.h"
+#include "tambylib/format/codepages.h"
+#include "tambylib/format/tambyformat.h"
 #include "tambywriter.h"
 
 namespace tambywriter {

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format/bytereader.h"
-#include "format/stored.h"
-#include "format/timevalue.h"
 #include "failure.h"
+#include "tambylib/format/bytereader.h"
+#include "tambylib/format/stored.h"
+#include "tambylib/format/timevalue.h"
 #include "tambywriter.h"
 
 namespace tambywriter {

@@ -1,7 +1,7 @@
 // FileSink: temporary file, buffered writes, patches, rename on commit.
 #include "filesink.h"
 
-#include "format/codepages.h"
+#include "tambylib/format/codepages.h"
 #include "tambywriter.h"
 
 namespace tambywriter {

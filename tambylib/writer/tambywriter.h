@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tambyapi.h"
+#include "corvane/client/tambyapi.h"
 
 namespace tambywriter {
 

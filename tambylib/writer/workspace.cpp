@@ -4,8 +4,8 @@
 // a text that fills its field exactly has no terminator.
 #include <cstring>
 
-#include "format/bytereader.h"
-#include "format/tambyformat.h"
+#include "tambylib/format/bytereader.h"
+#include "tambylib/format/tambyformat.h"
 #include "tambywriter.h"
 
 namespace tambywriter {

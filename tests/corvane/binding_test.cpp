@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/listview.h"
-#include "foundation/base.h"
-#include "foundation/ini.h"
-#include "foundation/res.h"
-#include "foundation/set.h"
-#include "foundation/threaddata.h"
-#include "support/vtable.h"
+#include "corvane/browser/listview.h"
+#include "corvane/foundation/base.h"
+#include "corvane/foundation/ini.h"
+#include "corvane/foundation/res.h"
+#include "corvane/foundation/set.h"
+#include "corvane/foundation/threaddata.h"
+#include "tests/support/vtable.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "host/writers/tableprint.h"
 #include "host/writers/workbook.h"
 #include "host/writers/xmltext.h"
-#include "support/fixture.h"
+#include "tests/support/fixture.h"
 
 #include <zlib.h>
 

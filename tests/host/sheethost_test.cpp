@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/client.h"
-#include "support/fixture.h"
-#include "support/process.h"
-#include "support/registry.h"
-#include "support/scratch.h"
+#include "tests/support/client.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/registry.h"
+#include "tests/support/scratch.h"
 
 using support::ProgramResult;
 using support::Quote;

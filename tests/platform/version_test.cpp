@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
 #include "tamby_version.h"
+#include "tests/support/process.h"
 
 namespace {
 

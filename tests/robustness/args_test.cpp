@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "robustness/fixtures.h"
-#include "robustness/importcheck.h"
-#include "robustness/suite.h"
-#include "support/client.h"
-#include "support/scratch.h"
+#include "fixtures.h"
+#include "importcheck.h"
+#include "suite.h"
+#include "tests/support/client.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

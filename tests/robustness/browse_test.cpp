@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "robustness/browsecheck.h"
-#include "robustness/campaigns.h"
-#include "robustness/faultwalks.h"
-#include "robustness/fixtures.h"
-#include "robustness/suite.h"
-#include "robustness/texts.h"
-#include "robustness/watch.h"
-#include "support/client.h"
-#include "support/fixture.h"
+#include "browsecheck.h"
+#include "campaigns.h"
+#include "faultwalks.h"
+#include "fixtures.h"
+#include "suite.h"
+#include "tests/support/client.h"
+#include "tests/support/fixture.h"
+#include "texts.h"
+#include "watch.h"
 
 namespace {
 

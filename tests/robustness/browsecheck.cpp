@@ -1,16 +1,16 @@
 // The checked browse. Each buffer lies in a larger block filled with a guard byte, so
 // that any byte written past the effective length shows.
-#include "robustness/browsecheck.h"
+#include "browsecheck.h"
 
 #include <cstring>
 
-#include "robustness/calltrace.h"
-#include "robustness/fixtures.h"
-#include "robustness/texts.h"
-#include "support/dialog.h"
-#include "support/fixture.h"
-#include "tambywriter.h"
-#include "support/scratch.h"
+#include "calltrace.h"
+#include "fixtures.h"
+#include "tambylib/writer/tambywriter.h"
+#include "tests/support/dialog.h"
+#include "tests/support/fixture.h"
+#include "tests/support/scratch.h"
+#include "texts.h"
 
 namespace robust {
 

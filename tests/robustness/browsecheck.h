@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "robustness/report.h"
-#include "robustness/watch.h"
+#include "report.h"
+#include "watch.h"
 
 namespace robust {
 

@@ -1,7 +1,7 @@
 // The fault walk over one whole browse.
-#include "robustness/browsecheck.h"
-#include "robustness/calltrace.h"
-#include "robustness/faultwalks.h"
+#include "browsecheck.h"
+#include "calltrace.h"
+#include "faultwalks.h"
 
 namespace robust {
 

@@ -1,13 +1,13 @@
 // Call notes through thunks; Tessik's ordinals named by the interface's table.
-#include "robustness/calltrace.h"
+#include "calltrace.h"
 
 #include <map>
 
-#include "support/importtable.h"
-#include "client/tambyapi.h"
-#include "robustness/thunks.h"
-#include "robustness/watch.h"
-#include "support/diagnostics.h"
+#include "corvane/client/tambyapi.h"
+#include "tests/support/diagnostics.h"
+#include "tests/support/importtable.h"
+#include "thunks.h"
+#include "watch.h"
 
 namespace robust {
 

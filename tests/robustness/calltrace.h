@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 #include "tambylib/tambydiag.h"
 
 namespace robust {

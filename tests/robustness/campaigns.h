@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "robustness/report.h"
-#include "support/client.h"
+#include "report.h"
+#include "tests/support/client.h"
 
 namespace robust {
 

@@ -1,8 +1,8 @@
 // Layout walking with bounds checked at every step.
-#include "robustness/dblayout.h"
+#include "dblayout.h"
 
-#include "client/tambyapi.h"
-#include "format/tambyformat.h"
+#include "corvane/client/tambyapi.h"
+#include "tambylib/format/tambyformat.h"
 
 namespace robust {
 

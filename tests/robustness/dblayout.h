@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "robustness/mutator.h"
+#include "mutator.h"
 
 namespace robust {
 

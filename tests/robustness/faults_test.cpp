@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "robustness/faultwalks.h"
-#include "robustness/fixtures.h"
-#include "robustness/importcheck.h"
-#include "robustness/suite.h"
-#include "support/client.h"
+#include "faultwalks.h"
+#include "fixtures.h"
+#include "importcheck.h"
+#include "suite.h"
+#include "tests/support/client.h"
 
 #include <memory>
 #include <vector>

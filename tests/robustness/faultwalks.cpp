@@ -1,9 +1,9 @@
 // What the walks share. The setting is read when the run time starts, and the library
 // counts calls and allocations from its last counter reset, which comes right before
 // each run.
-#include "robustness/faultwalks.h"
+#include "faultwalks.h"
 
-#include "robustness/calltrace.h"
+#include "calltrace.h"
 
 namespace robust {
 

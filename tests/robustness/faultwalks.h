@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "client/tambyapi.h"
-#include "robustness/report.h"
-#include "support/client.h"
+#include "corvane/client/tambyapi.h"
+#include "report.h"
 #include "tambylib/tambydiag.h"
+#include "tests/support/client.h"
 
 namespace robust {
 

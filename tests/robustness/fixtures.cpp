@@ -1,9 +1,9 @@
 // Fixture models. The view's columns: output, passed over and absent ones by each rule;
 // its entries: top-level and indented, with numbers, times, texts, text lists, empty
 // values and a value of an unknown type.
-#include "robustness/fixtures.h"
+#include "fixtures.h"
 
-#include "support/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace robust {
 

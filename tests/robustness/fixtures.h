@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tambywriter.h"
+#include "tambylib/writer/tambywriter.h"
 
 namespace robust {
 

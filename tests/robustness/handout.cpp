@@ -1,16 +1,16 @@
 // The patched imports. A changed design value is a new block of the library, given out
 // in place of the note's own and freed when the note is closed; a changed entry buffer
 // is the buffer itself, rewritten and grown or shrunk with OSMemRealloc.
-#include "robustness/handout.h"
+#include "handout.h"
 
 #include <cstring>
 #include <map>
 
-#include "client/readableextent.h"
-#include "client/tambyapi.h"
-#include "robustness/dblayout.h"
-#include "support/importtable.h"
+#include "corvane/client/readableextent.h"
+#include "corvane/client/tambyapi.h"
+#include "dblayout.h"
 #include "tambylib/tambydiag.h"
+#include "tests/support/importtable.h"
 
 namespace robust {
 

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "robustness/mutator.h"
+#include "mutator.h"
 
 namespace robust {
 

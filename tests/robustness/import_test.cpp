@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "client/tambyapi.h"
-#include "format/tambyformat.h"
-#include "robustness/campaigns.h"
-#include "robustness/fixtures.h"
-#include "robustness/libraryprobe.h"
-#include "robustness/mutator.h"
-#include "robustness/importcheck.h"
-#include "support/importtable.h"
-#include "robustness/suite.h"
-#include "support/client.h"
-#include "support/scratch.h"
+#include "campaigns.h"
+#include "corvane/client/tambyapi.h"
+#include "fixtures.h"
+#include "importcheck.h"
+#include "libraryprobe.h"
+#include "mutator.h"
+#include "suite.h"
+#include "tambylib/format/tambyformat.h"
+#include "tests/support/client.h"
+#include "tests/support/importtable.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The campaigns on database files and on what the library hands Tessik.
 #include <windows.h>
 
-#include "robustness/campaigns.h"
-#include "robustness/dblayout.h"
-#include "robustness/fixtures.h"
-#include "robustness/handout.h"
-#include "robustness/importcheck.h"
-#include "robustness/libraryprobe.h"
-#include "robustness/mutator.h"
-#include "support/scratch.h"
-#include "format/tambyformat.h"
+#include "campaigns.h"
+#include "dblayout.h"
+#include "fixtures.h"
+#include "handout.h"
+#include "importcheck.h"
+#include "libraryprobe.h"
+#include "mutator.h"
+#include "tambylib/format/tambyformat.h"
+#include "tests/support/scratch.h"
 
 namespace robust {
 

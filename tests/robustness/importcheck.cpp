@@ -1,10 +1,10 @@
 // The checked import.
-#include "robustness/importcheck.h"
+#include "importcheck.h"
 
 #include <cstring>
 
-#include "robustness/calltrace.h"
-#include "support/dialog.h"
+#include "calltrace.h"
+#include "tests/support/dialog.h"
 
 namespace robust {
 

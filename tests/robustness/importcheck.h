@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "robustness/report.h"
-#include "robustness/watch.h"
-#include "tessik.h"
+#include "report.h"
+#include "tessik/tessik.h"
+#include "watch.h"
 
 namespace robust {
 

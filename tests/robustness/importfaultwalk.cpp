@@ -1,7 +1,7 @@
 // The fault walk over one whole import.
-#include "robustness/calltrace.h"
-#include "robustness/faultwalks.h"
-#include "robustness/importcheck.h"
+#include "calltrace.h"
+#include "faultwalks.h"
+#include "importcheck.h"
 
 namespace robust {
 

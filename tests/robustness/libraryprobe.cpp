@@ -1,12 +1,12 @@
 // The probe. Records are read exactly as far as the library says they reach; every
 // pointer it hands out is checked against the block it belongs to.
-#include "robustness/libraryprobe.h"
+#include "libraryprobe.h"
 
 #include <cstring>
 
-#include "client/tambyapi.h"
-#include "robustness/mutator.h"
-#include "support/diagnostics.h"
+#include "corvane/client/tambyapi.h"
+#include "mutator.h"
+#include "tests/support/diagnostics.h"
 
 namespace robust {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "robustness/report.h"
-#include "robustness/watch.h"
+#include "report.h"
+#include "watch.h"
 
 namespace robust {
 

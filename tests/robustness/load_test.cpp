@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "robustness/fixtures.h"
-#include "robustness/importcheck.h"
-#include "robustness/suite.h"
-#include "robustness/watch.h"
-#include "support/client.h"
+#include "fixtures.h"
+#include "importcheck.h"
+#include "suite.h"
+#include "tests/support/client.h"
+#include "watch.h"
 
 TEST(RobustLoad, AThousandImportsInOneProcess)
 {

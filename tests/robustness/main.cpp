@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "robustness/report.h"
-#include "robustness/suite.h"
-#include "support/threadstarts.h"
+#include "report.h"
+#include "suite.h"
+#include "tests/support/threadstarts.h"
 
 int main(int argc, char** argv)
 {

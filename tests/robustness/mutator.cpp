@@ -1,6 +1,6 @@
 // The mutations. Edge values are the counts and sizes that readers get wrong: zero,
 // one, the limits of twenty pages and ten entries a chunk, and the largest values.
-#include "robustness/mutator.h"
+#include "mutator.h"
 
 #include <cstdio>
 

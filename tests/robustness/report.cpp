@@ -1,5 +1,5 @@
 // Report bookkeeping, the crash report and the figures file.
-#include "robustness/report.h"
+#include "report.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "robustness/watch.h"
-#include "support/scratch.h"
+#include "tests/support/scratch.h"
+#include "watch.h"
 
 namespace robust {
 

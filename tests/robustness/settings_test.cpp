@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "client/location.h"
-#include "robustness/fixtures.h"
-#include "robustness/importcheck.h"
-#include "robustness/suite.h"
-#include "support/client.h"
-#include "support/registry.h"
-#include "support/scratch.h"
-#include "tessik_limits.h"
+#include "corvane/client/location.h"
+#include "fixtures.h"
+#include "importcheck.h"
+#include "suite.h"
+#include "tessik/tessik_limits.h"
+#include "tests/support/client.h"
+#include "tests/support/registry.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

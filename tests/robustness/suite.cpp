@@ -1,5 +1,5 @@
 // The canary and the verdict.
-#include "robustness/suite.h"
+#include "suite.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "robustness/watch.h"
+#include "watch.h"
 
 namespace robust {
 

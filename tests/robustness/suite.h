@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "robustness/campaigns.h"
-#include "robustness/report.h"
+#include "campaigns.h"
+#include "report.h"
 
 namespace robust {
 

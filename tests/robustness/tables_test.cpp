@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "robustness/fixtures.h"
-#include "robustness/importcheck.h"
-#include "robustness/suite.h"
-#include "support/client.h"
-#include "support/scratch.h"
-#include "tessik_limits.h"
+#include "fixtures.h"
+#include "importcheck.h"
+#include "suite.h"
+#include "tessik/tessik_limits.h"
+#include "tests/support/client.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Character walks with the system code page's lead-byte test.
-#include "robustness/texts.h"
+#include "texts.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // The thunk arena: one block of executable memory, filled from the start.
-#include "robustness/thunks.h"
+#include "thunks.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // Client diagnostics, block counting through a module's allocation imports, and the
 // process's resources.
-#include "robustness/watch.h"
+#include "watch.h"
 
 #include <unordered_set>
 #include <vector>
 
-#include "support/importtable.h"
-#include "support/diagnostics.h"
-#include "support/guiobjects.h"
+#include "tests/support/diagnostics.h"
+#include "tests/support/guiobjects.h"
+#include "tests/support/importtable.h"
 
 namespace robust {
 

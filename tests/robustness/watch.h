@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 #include "tambylib/tambydiag.h"
 
 namespace robust {

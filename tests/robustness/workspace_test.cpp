@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/databasenode.h"
-#include "client/desktop.h"
-#include "foundation/services.h"
-#include "robustness/campaigns.h"
-#include "robustness/fixtures.h"
-#include "robustness/suite.h"
-#include "robustness/watch.h"
-#include "support/client.h"
-#include "support/diagnostics.h"
-#include "support/scratch.h"
+#include "campaigns.h"
+#include "corvane/browser/databasenode.h"
+#include "corvane/client/desktop.h"
+#include "corvane/foundation/services.h"
+#include "fixtures.h"
+#include "suite.h"
+#include "tests/support/client.h"
+#include "tests/support/diagnostics.h"
+#include "tests/support/scratch.h"
+#include "watch.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Mutated workspace objects in the real browse dialog: its tree of odd titles and
 // counts, and OK on whatever it selected.
-#include "robustness/browsecheck.h"
-#include "robustness/campaigns.h"
-#include "robustness/fixtures.h"
-#include "tambywriter.h"
+#include "browsecheck.h"
+#include "campaigns.h"
+#include "fixtures.h"
+#include "tambylib/writer/tambywriter.h"
 
 namespace robust {
 

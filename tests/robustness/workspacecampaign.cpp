@@ -7,18 +7,18 @@
 
 #include <cstring>
 
-#include "browser/databasenode.h"
-#include "browser/desktoppage.h"
-#include "client/desktop.h"
-#include "foundation/services.h"
-#include "format/tambyformat.h"
-#include "robustness/campaigns.h"
-#include "robustness/fixtures.h"
-#include "robustness/mutator.h"
-#include "robustness/texts.h"
-#include "robustness/watch.h"
-#include "support/diagnostics.h"
-#include "support/scratch.h"
+#include "campaigns.h"
+#include "corvane/browser/databasenode.h"
+#include "corvane/browser/desktoppage.h"
+#include "corvane/client/desktop.h"
+#include "corvane/foundation/services.h"
+#include "fixtures.h"
+#include "mutator.h"
+#include "tambylib/format/tambyformat.h"
+#include "tests/support/diagnostics.h"
+#include "tests/support/scratch.h"
+#include "texts.h"
+#include "watch.h"
 
 namespace robust {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "format/tambyformat.h"
-#include "robustness/campaigns.h"
-#include "robustness/fixtures.h"
-#include "robustness/mutator.h"
+#include "campaigns.h"
+#include "fixtures.h"
+#include "mutator.h"
+#include "tambylib/format/tambyformat.h"
 
 namespace robust {
 

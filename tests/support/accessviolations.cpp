@@ -1,5 +1,5 @@
 // The vectored handler behind AccessViolations: it counts and lets the search go on.
-#include "support/accessviolations.h"
+#include "accessviolations.h"
 
 namespace support {
 

@@ -1,9 +1,9 @@
 // The browse dialog fixture: client installation, workspace file, host call, checks.
-#include "support/browsefixture.h"
+#include "browsefixture.h"
 
-#include "client/tambyapi.h"
-#include "support/diagnostics.h"
-#include "support/fixture.h"
+#include "corvane/client/tambyapi.h"
+#include "diagnostics.h"
+#include "fixture.h"
 
 namespace browsetest {
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/client.h"
-#include "support/dialog.h"
+#include "client.h"
+#include "dialog.h"
 
 namespace browsetest {
 

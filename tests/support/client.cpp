@@ -1,9 +1,9 @@
 // Client installations in the test prefix.
 #include <windows.h>
 
-#include "support/client.h"
-#include "support/registry.h"
-#include "support/scratch.h"
+#include "client.h"
+#include "registry.h"
+#include "scratch.h"
 
 namespace support {
 

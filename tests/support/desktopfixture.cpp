@@ -1,8 +1,8 @@
 // Helpers for tests of the desktop object.
-#include "support/desktopfixture.h"
-#include "support/diagnostics.h"
+#include "desktopfixture.h"
+#include "diagnostics.h"
 
-#include "foundation/services.h"
+#include "corvane/foundation/services.h"
 
 namespace clienttest {
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/desktop.h"
-#include "client/tambyapi.h"
+#include "corvane/client/desktop.h"
+#include "corvane/client/tambyapi.h"
 
 namespace clienttest {
 

@@ -1,5 +1,5 @@
 // Reading the client library's diagnostic exports by name.
-#include "support/diagnostics.h"
+#include "diagnostics.h"
 
 namespace support {
 

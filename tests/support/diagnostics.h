@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 #include "tambylib/tambydiag.h"
 
 namespace support {

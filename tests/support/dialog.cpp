@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "support/dialog.h"
+#include "dialog.h"
 
 namespace support {
 

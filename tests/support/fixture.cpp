@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "support/fixture.h"
-#include "support/process.h"
-#include "support/scratch.h"
+#include "fixture.h"
+#include "process.h"
+#include "scratch.h"
 
 namespace support {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <winternl.h>
 
-#include "support/guiobjects.h"
+#include "guiobjects.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Tessik test helpers.
-#include "support/importfixture.h"
+#include "importfixture.h"
 
-#include "support/diagnostics.h"
-#include "support/fixture.h"
-#include "support/importtable.h"
-#include "support/scratch.h"
+#include "diagnostics.h"
+#include "fixture.h"
+#include "importtable.h"
+#include "scratch.h"
 
 namespace tessiktest {
 

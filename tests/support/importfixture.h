@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "client/tambyapi.h"
+#include "accessviolations.h"
+#include "client.h"
+#include "corvane/client/tambyapi.h"
 #include "tambylib/tambydiag.h"
-#include "support/accessviolations.h"
-#include "support/client.h"
-#include "tessik.h"
+#include "tessik/tessik.h"
 
 namespace tessiktest {
 

@@ -1,5 +1,5 @@
 // Walking a module's import descriptors and writing their slots.
-#include "support/importtable.h"
+#include "importtable.h"
 
 namespace support {
 

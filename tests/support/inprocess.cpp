@@ -1,5 +1,5 @@
 // Corvane's process attach and detach for a program that links Corvane's code.
-#include "support/inprocess.h"
+#include "inprocess.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Helpers of the client library's tests.
-#include "support/libraryfixture.h"
+#include "libraryfixture.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/diagnostics.h"
-#include "support/scratch.h"
+#include "diagnostics.h"
+#include "scratch.h"
 
 namespace libtest {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 #include "tambylib/tambydiag.h"
-#include "tambywriter.h"
+#include "tambylib/writer/tambywriter.h"
 
 namespace libtest {
 

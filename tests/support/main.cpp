@@ -2,7 +2,7 @@
 // (see threadstarts.h).
 #include <gtest/gtest.h>
 
-#include "support/threadstarts.h"
+#include "threadstarts.h"
 
 int main(int argc, char** argv)
 {

@@ -3,7 +3,7 @@
 // its standard handles on NUL, for timings.
 #include <windows.h>
 
-#include "support/process.h"
+#include "process.h"
 
 namespace support {
 

@@ -1,5 +1,5 @@
 // Registry helpers for tests (32-bit view, which the DLLs read).
-#include "support/registry.h"
+#include "registry.h"
 
 namespace support {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "support/scratch.h"
+#include "scratch.h"
 
 namespace support {
 

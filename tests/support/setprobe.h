@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/set.h"
+#include "corvane/foundation/set.h"
 
 struct SetProbe : set {
     unsigned long Capacity() const { return capacity; }

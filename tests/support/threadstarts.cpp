@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "support/threadstarts.h"
+#include "threadstarts.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "format/bytereader.h"
-#include "format/tambyformat.h"
-#include "support/fixture.h"
-#include "support/scratch.h"
-#include "support/libraryfixture.h"
+#include "tambylib/format/bytereader.h"
+#include "tambylib/format/tambyformat.h"
+#include "tests/support/fixture.h"
+#include "tests/support/libraryfixture.h"
+#include "tests/support/scratch.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

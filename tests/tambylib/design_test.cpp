@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "format/stored.h"
-#include "support/libraryfixture.h"
+#include "tambylib/format/stored.h"
+#include "tests/support/libraryfixture.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/entrypoints.h"
-#include "client/tambyapi.h"
-#include "support/libraryfixture.h"
+#include "corvane/client/entrypoints.h"
+#include "corvane/client/tambyapi.h"
+#include "tests/support/libraryfixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/libraryfixture.h"
+#include "tests/support/libraryfixture.h"
 
 using libtest::ClientFolder;
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "format/bytereader.h"
-#include "support/scratch.h"
-#include "support/libraryfixture.h"
+#include "tambylib/format/bytereader.h"
+#include "tests/support/libraryfixture.h"
+#include "tests/support/scratch.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

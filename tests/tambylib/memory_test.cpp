@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/readableextent.h"
-#include "format/stored.h"
-#include "support/accessviolations.h"
-#include "support/libraryfixture.h"
+#include "corvane/client/readableextent.h"
+#include "tambylib/format/stored.h"
+#include "tests/support/accessviolations.h"
+#include "tests/support/libraryfixture.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

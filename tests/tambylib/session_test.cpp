@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fixture.h"
-#include "support/scratch.h"
-#include "support/libraryfixture.h"
+#include "tests/support/fixture.h"
+#include "tests/support/libraryfixture.h"
+#include "tests/support/scratch.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

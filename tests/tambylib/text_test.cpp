@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fixture.h"
-#include "support/libraryfixture.h"
+#include "tests/support/fixture.h"
+#include "tests/support/libraryfixture.h"
 
 using libtest::ClientFolder;
 using libtest::Session;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fixture.h"
-#include "support/process.h"
-#include "support/scratch.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "format/bytereader.h"
-#include "support/fixture.h"
-#include "support/scratch.h"
-#include "tambyapi.h"
-#include "support/libraryfixture.h"
+#include "corvane/client/tambyapi.h"
+#include "tambylib/format/bytereader.h"
+#include "tests/support/fixture.h"
+#include "tests/support/libraryfixture.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

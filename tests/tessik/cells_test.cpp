@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/importfixture.h"
-#include "support/diagnostics.h"
-#include "support/fixture.h"
-#include "tambywriter.h"
+#include "tambylib/writer/tambywriter.h"
+#include "tests/support/diagnostics.h"
+#include "tests/support/fixture.h"
+#include "tests/support/importfixture.h"
 
 using namespace tessiktest;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/importfixture.h"
-#include "support/importtable.h"
+#include "tests/support/importfixture.h"
+#include "tests/support/importtable.h"
 
 using namespace tessiktest;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/importfixture.h"
-#include "support/fixture.h"
-#include "support/scratch.h"
+#include "tests/support/fixture.h"
+#include "tests/support/importfixture.h"
+#include "tests/support/scratch.h"
 
 using namespace tessiktest;
 

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/tambyapi.h"
-#include "robustness/thunks.h"
-#include "support/importfixture.h"
-#include "support/importtable.h"
+#include "corvane/client/tambyapi.h"
+#include "tests/robustness/thunks.h"
+#include "tests/support/importfixture.h"
+#include "tests/support/importtable.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // whether the host's HKLM key opens. Large views are written in code.
 #include <string>
 
-#include "support/importfixture.h"
-#include "support/registry.h"
-#include "support/scratch.h"
-#include "tambywriter.h"
+#include "tambylib/writer/tambywriter.h"
+#include "tests/support/importfixture.h"
+#include "tests/support/registry.h"
+#include "tests/support/scratch.h"
 
 using namespace tessiktest;
 

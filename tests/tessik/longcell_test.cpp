@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "support/importfixture.h"
-#include "support/fixture.h"
-#include "support/registry.h"
-#include "support/scratch.h"
+#include "tests/support/fixture.h"
+#include "tests/support/importfixture.h"
+#include "tests/support/registry.h"
+#include "tests/support/scratch.h"
 
 using namespace tessiktest;
 

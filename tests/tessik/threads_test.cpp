@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/importfixture.h"
-#include "support/registry.h"
-#include "support/scratch.h"
+#include "tests/support/importfixture.h"
+#include "tests/support/registry.h"
+#include "tests/support/scratch.h"
 
 using namespace tessiktest;
 

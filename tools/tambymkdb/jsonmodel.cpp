@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "columnclass.h"
+#include "tessik/columnclass.h"
 
 namespace tambymkdb {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tambywriter.h"
+#include "tambylib/writer/tambywriter.h"
 
 namespace tambymkdb {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "format/codepages.h"
 #include "jsonmodel.h"
 #include "tamby_version.h"
-#include "tambywriter.h"
+#include "tambylib/format/codepages.h"
+#include "tambylib/writer/tambywriter.h"
 
 namespace {
 

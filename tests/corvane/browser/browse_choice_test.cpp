@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "support/browsefixture.h"
+#include "tests/support/browsefixture.h"
 
 using namespace browsetest;
 using support::DialogDriver;

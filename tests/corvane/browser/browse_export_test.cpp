@@ -3,9 +3,9 @@
 // dialog is open, and the listview members that are exported (and those that are not).
 #include <windows.h>
 
-#include "browser/listview.h"
-#include "support/browsefixture.h"
-#include "resource.h"
+#include "corvane/browser/listview.h"
+#include "corvane/resources/resource.h"
+#include "tests/support/browsefixture.h"
 
 using namespace browsetest;
 using support::DialogDriver;

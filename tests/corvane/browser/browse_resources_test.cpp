@@ -4,11 +4,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "support/browsefixture.h"
-#include "foundation/res.h"
-#include "foundation/services.h"
-#include "support/importtable.h"
-#include "support/guiobjects.h"
+#include "corvane/foundation/res.h"
+#include "corvane/foundation/services.h"
+#include "tests/support/browsefixture.h"
+#include "tests/support/guiobjects.h"
+#include "tests/support/importtable.h"
 
 using namespace browsetest;
 using support::DialogDriver;

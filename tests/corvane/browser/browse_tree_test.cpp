@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "support/browsefixture.h"
+#include "tests/support/browsefixture.h"
 
 using namespace browsetest;
 using support::DialogDriver;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/importtable.h"
+#include "tests/support/importtable.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/listview.h"
-#include "foundation/threaddata.h"
+#include "corvane/browser/listview.h"
+#include "corvane/foundation/threaddata.h"
 
 namespace {
 

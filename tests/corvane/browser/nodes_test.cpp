@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/databasenode.h"
-#include "browser/desktoppage.h"
-#include "browser/nodelist.h"
-#include "browser/pagenode.h"
-#include "support/vtable.h"
+#include "corvane/browser/databasenode.h"
+#include "corvane/browser/desktoppage.h"
+#include "corvane/browser/nodelist.h"
+#include "corvane/browser/pagenode.h"
+#include "tests/support/vtable.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/desktopfixture.h"
-#include "client/entrypoints.h"
-#include "foundation/res.h"
-#include "support/client.h"
-#include "support/registry.h"
-#include "support/scratch.h"
+#include "corvane/client/entrypoints.h"
+#include "corvane/foundation/res.h"
+#include "tests/support/client.h"
+#include "tests/support/desktopfixture.h"
+#include "tests/support/registry.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/location.h"
-#include "support/client.h"
-#include "support/registry.h"
-#include "support/scratch.h"
+#include "corvane/client/location.h"
+#include "tests/support/client.h"
+#include "tests/support/registry.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A client library for tests that exports every name Corvane binds except TBXSearch.
 // Each function answers success and does nothing; the library must be refused
 // before any of them is called.
-#include "client/tambyapi.h"
+#include "corvane/client/tambyapi.h"
 
 extern "C" {
 

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/databasenode.h"
-#include "browser/desktoppage.h"
-#include "support/desktopfixture.h"
-#include "client/entrypoints.h"
-#include "support/client.h"
-#include "support/diagnostics.h"
-#include "support/fixture.h"
-#include "support/scratch.h"
+#include "corvane/browser/databasenode.h"
+#include "corvane/browser/desktoppage.h"
+#include "corvane/client/entrypoints.h"
+#include "tests/support/client.h"
+#include "tests/support/desktopfixture.h"
+#include "tests/support/diagnostics.h"
+#include "tests/support/fixture.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/base.h"
-#include "support/scratch.h"
+#include "corvane/foundation/base.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/instance.h"
-#include "foundation/res.h"
-#include "foundation/services.h"
+#include "corvane/foundation/instance.h"
+#include "corvane/foundation/res.h"
+#include "corvane/foundation/services.h"
 #include "tests/corvane/foundation/testres/testres.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/ini.h"
-#include "support/scratch.h"
+#include "corvane/foundation/ini.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/set.h"
-#include "support/setprobe.h"
+#include "corvane/foundation/set.h"
+#include "tests/support/setprobe.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/limits.h"
-#include "foundation/services.h"
-#include "support/scratch.h"
+#include "corvane/foundation/limits.h"
+#include "corvane/foundation/services.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/res.h"
-#include "foundation/services.h"
-#include "support/bitmap.h"
+#include "corvane/foundation/res.h"
+#include "corvane/foundation/services.h"
 #include "tests/corvane/foundation/testres/testres.h"
+#include "tests/support/bitmap.h"
 
 namespace {
 

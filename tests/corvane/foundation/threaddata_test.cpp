@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/threaddata.h"
+#include "corvane/foundation/threaddata.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/placement.h"
-#include "foundation/services.h"
-#include "support/bitmap.h"
+#include "corvane/foundation/placement.h"
+#include "corvane/foundation/services.h"
+#include "tests/support/bitmap.h"
 
 TEST(CorvaneFoundationPlacement, Arithmetic)
 {

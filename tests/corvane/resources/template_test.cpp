@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resource.h"
+#include "corvane/resources/resource.h"
 
 namespace {
 
