@@ -1,7 +1,7 @@
 // Tables a host keeps: one handed out stays valid and untouched past the next
 // MakeRangeFromView, and TermTessik frees it with the current one (unloading the
-// library frees nothing); a host that never calls TermTessik is refused once the bounded number
-// of kept tables is reached. Under the suite's heap checking a freed block is
+// library frees nothing); a host that never calls TermTessik keeps every table, however
+// many it imports, until its TermTessik. Under the suite's heap checking a freed block is
 // overwritten at once, so a table read after it was freed shows here.
 #include <windows.h>
 
