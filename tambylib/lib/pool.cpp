@@ -129,6 +129,17 @@ bool AllBytes(const BYTE* bytes, size_t count, BYTE value)
     return count == 0 || (bytes[0] == value && memcmp(bytes, bytes + 1, count - 1) == 0);
 }
 
+// Poison of a freed room that changed: a write past a neighbour, or into memory the
+// caller had freed. It is counted and laid again, so that the same damage is not
+// counted a second time by a later check of the room.
+void CheckPoison(BYTE* start, size_t total)
+{
+    if (!AllBytes(start, total, kPoisonByte)) {
+        CountMisuse(Misuse::kDamage);
+        memset(start, kPoisonByte, total);
+    }
+}
+
 BYTE* RearGuard(const Placement& block) { return block.data + block.size; }
 size_t RearGuardBytes(const Placement& block) { return static_cast<size_t>(block.start + block.total - RearGuard(block)); }
 DWORD RoomOf(const Placement& block) { return static_cast<DWORD>(block.start + block.total - block.data); }
@@ -157,10 +168,7 @@ bool Locate(DWORD size, Placement* out)
         if (!free.empty()) {
             block.start = free.back();
             free.pop_back();
-            // Poison that changed since the block was recycled: a write past a
-            // neighbour, or into memory the caller had freed.
-            if (!AllBytes(block.start, block.total, kPoisonByte))
-                CountMisuse(Misuse::kDamage);
+            CheckPoison(block.start, block.total);
         } else {
             block.start = Carve(block.total);
         }
@@ -179,17 +187,7 @@ bool Locate(DWORD size, Placement* out)
     return true;
 }
 
-// A block that waited long enough: its room is used again. Poison that changed while
-// it waited means someone wrote to freed memory; it is counted and laid again, so that
-// the same damage is not counted a second time when the room is reused.
-void CheckPoison(BYTE* start, size_t total)
-{
-    if (!AllBytes(start, total, kPoisonByte)) {
-        CountMisuse(Misuse::kDamage);
-        memset(start, kPoisonByte, total);
-    }
-}
-
+// A block that waited long enough: its room is used again.
 void Recycle(const Placement& block)
 {
     CheckPoison(block.start, block.total);
