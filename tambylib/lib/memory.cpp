@@ -100,6 +100,18 @@ bool Forget(MEMHANDLE handle, Block& block)
     return intact;
 }
 
+// TAMBY_OK when a block of size bytes may be had now (the allocation is counted), else
+// what refuses it: more than a block may hold (not counted), or an injected fault.
+STATUS MayAllocate(DWORD size)
+{
+    if (size > TAMBY_MAXALLOC)
+        return TAMBY_ERR_NO_MEMORY;
+    STATUS fault = TAMBY_OK;
+    if (!CountAllocation(&fault))
+        return fault;
+    return TAMBY_OK;
+}
+
 // Bytes from at to the end of the committed, readable region that holds it; 0 when it
 // lies in none.
 size_t ReadableExtent(const BYTE* at)
@@ -127,11 +139,9 @@ size_t CallerBytes(const BYTE* at, size_t wanted)
 
 STATUS NewBlock(DWORD size, WORD type, Owner owner, MEMHANDLE* out)
 {
-    if (size > TAMBY_MAXALLOC)
-        return TAMBY_ERR_NO_MEMORY;
-    STATUS fault = TAMBY_OK;
-    if (!CountAllocation(&fault))
-        return fault;
+    STATUS status = MayAllocate(size);
+    if (status != TAMBY_OK)
+        return status;
     Block block;
     if (!PlaceBlock(size, &block.place))
         return TAMBY_ERR_NO_MEMORY;
@@ -244,11 +254,9 @@ STATUS WINAPI OSMemRealloc(MEMHANDLE memory, DWORD size)
             return Refuse(Misuse::kLockedRelease, TAMBY_ERR_LOCKED);
         if (!GuardsChecked(*block))
             return TAMBY_ERR_DAMAGED;
-        if (size > TAMBY_MAXALLOC)
-            return TAMBY_ERR_NO_MEMORY;
-        STATUS fault = TAMBY_OK;
-        if (!CountAllocation(&fault))
-            return fault;
+        STATUS status = MayAllocate(size);
+        if (status != TAMBY_OK)
+            return status;
         return ResizeBlock(&block->place, size) ? TAMBY_OK : TAMBY_ERR_NO_MEMORY;
     });
 }
