@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "constants.h"
 #include "exportcall.h"
 #include "handles.h"
 #include "memory.h"

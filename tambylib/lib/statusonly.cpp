@@ -1,6 +1,5 @@
 // The four names that Corvane binds and never calls, each answering with a status
 // alone (OSLoadString with the text of one); their other arguments go unread.
-#include <cstdio>
 #include <cstring>
 
 #include "exportcall.h"
