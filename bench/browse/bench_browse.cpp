@@ -17,6 +17,7 @@
 #include "corvane/client/tambyapi.h"
 #include "corvane/client/workspace_layout.h"
 #include "include/corvane_tessik.h"
+#include "tambylib/format/bytereader.h"
 #include "tambylib/writer/tambywriter.h"
 #include "tests/support/clock.h"
 #include "tests/support/dialog.h"
@@ -121,13 +122,6 @@ bool WithObject(DBHANDLE db, NOTEID id, DWORD offset, DWORD length, Use use)
     return bytes != nullptr;
 }
 
-WORD WordAt(const BYTE* bytes, unsigned long offset)
-{
-    WORD value;
-    memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
 // The pages and their database titles, read as the browse reads them.
 bool ReadWorkspace(const std::string& path, std::vector<FloorPage>* pages)
 {
@@ -139,8 +133,8 @@ bool ReadWorkspace(const std::string& path, std::vector<FloorPage>* pages)
     bool read = TBXDbOpen(path.c_str(), &db) == TAMBY_OK &&
                 TBXDbGetSpecialNoteID(db, TAMBY_SPECIAL_WORKSPACE, &id) == TAMBY_OK &&
                 WithObject(db, id, 0, WS_HEADER_SIZE, [&](const BYTE* header) {
-                    databases = WordAt(header, WS_HEADER_DATABASES);
-                    pageCount = WordAt(header, WS_HEADER_PAGES);
+                    databases = tambyfmt::WordAt(header, WS_HEADER_DATABASES);
+                    pageCount = tambyfmt::WordAt(header, WS_HEADER_PAGES);
                 });
     WORD slots = std::min<WORD>(pageCount, DESKTOP_MAX_PAGES);
     pages->assign(slots, FloorPage());
