@@ -282,9 +282,8 @@ struct Figures {
     bool failed = false;
 };
 
-void Measure(const bench::RegisteredClient& installed, const Size& size, Figures* figures)
+void Measure(const std::string& workspace, const Size& size, Figures* figures)
 {
-    const std::string workspace = installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME;
     const Template dialog;
     for (int run = 0; run < kRuns; ++run) {
         std::string server(kBufferSize, '\0'), file(kBufferSize, '\0');
@@ -324,12 +323,13 @@ int main()
         "browse: GetDBInfoFromDesktop, OK pressed from a timer, against the floor (the workspace read through"
         " the client into a plain dialog's tree), best of %d runs\n",
         kRuns);
+    const std::string workspace = installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME;
     bool within = true;
     for (const Size& size : kSizes) {
-        if (!WriteWorkspace(installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME, size))
+        if (!WriteWorkspace(workspace, size))
             return 1;
         Figures figures;
-        Measure(installed, size, &figures);
+        Measure(workspace, size, &figures);
         double ratio = figures.floor > 0 ? figures.browse / figures.floor : 0;
         printf("  %2d x %3d: browse %.3f s, floor %.3f s", size.pages, size.databasesPerPage, figures.browse,
                figures.floor);
