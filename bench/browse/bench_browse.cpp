@@ -17,6 +17,7 @@
 #include "corvane/client/tambyapi.h"
 #include "corvane/client/workspace_layout.h"
 #include "include/corvane_tessik.h"
+#include "tambylib/format/bytereader.h"
 #include "tambylib/writer/tambywriter.h"
 #include "tests/support/clock.h"
 #include "tests/support/dialog.h"
@@ -121,13 +122,6 @@ bool WithObject(DBHANDLE db, NOTEID id, DWORD offset, DWORD length, Use use)
     return bytes != nullptr;
 }
 
-WORD WordAt(const BYTE* bytes, unsigned long offset)
-{
-    WORD value;
-    memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
 // The pages and their database titles, read as the browse reads them.
 bool ReadWorkspace(const std::string& path, std::vector<FloorPage>* pages)
 {
@@ -139,8 +133,8 @@ bool ReadWorkspace(const std::string& path, std::vector<FloorPage>* pages)
     bool read = TBXDbOpen(path.c_str(), &db) == TAMBY_OK &&
                 TBXDbGetSpecialNoteID(db, TAMBY_SPECIAL_WORKSPACE, &id) == TAMBY_OK &&
                 WithObject(db, id, 0, WS_HEADER_SIZE, [&](const BYTE* header) {
-                    databases = WordAt(header, WS_HEADER_DATABASES);
-                    pageCount = WordAt(header, WS_HEADER_PAGES);
+                    databases = tambyfmt::WordAt(header, WS_HEADER_DATABASES);
+                    pageCount = tambyfmt::WordAt(header, WS_HEADER_PAGES);
                 });
     WORD slots = std::min<WORD>(pageCount, DESKTOP_MAX_PAGES);
     pages->assign(slots, FloorPage());
@@ -288,9 +282,8 @@ struct Figures {
     bool failed = false;
 };
 
-void Measure(const bench::RegisteredClient& installed, const Size& size, Figures* figures)
+void Measure(const std::string& workspace, const Size& size, Figures* figures)
 {
-    const std::string workspace = installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME;
     const Template dialog;
     for (int run = 0; run < kRuns; ++run) {
         std::string server(kBufferSize, '\0'), file(kBufferSize, '\0');
@@ -330,12 +323,13 @@ int main()
         "browse: GetDBInfoFromDesktop, OK pressed from a timer, against the floor (the workspace read through"
         " the client into a plain dialog's tree), best of %d runs\n",
         kRuns);
+    const std::string workspace = installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME;
     bool within = true;
     for (const Size& size : kSizes) {
-        if (!WriteWorkspace(installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME, size))
+        if (!WriteWorkspace(workspace, size))
             return 1;
         Figures figures;
-        Measure(installed, size, &figures);
+        Measure(workspace, size, &figures);
         double ratio = figures.floor > 0 ? figures.browse / figures.floor : 0;
         printf("  %2d x %3d: browse %.3f s, floor %.3f s", size.pages, size.databasesPerPage, figures.browse,
                figures.floor);

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, RobustBrowseWalk,
                                            BrowseWalk{"EveryClientCallOfManyPages", 9, true, robust::kFailCall, "",
                                                       100},
                                            BrowseWalk{"EveryClientAllocation", 7, false, robust::kFailAlloc, "", 3}),
-                         [](const ::testing::TestParamInfo<BrowseWalk>& walk) { return std::string(walk.param.name); });
+                         ::testing::PrintToStringParamName());
 
 // Null buffers and lengths of 0 are refused before any dialog; every other length
 // gets the chosen database's texts cut to fit, zeros after them, nothing beyond.

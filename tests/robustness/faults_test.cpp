@@ -91,7 +91,7 @@ TEST_P(RobustFaultsWalk, FaultsOfAnImport)
 INSTANTIATE_TEST_SUITE_P(Walks, RobustFaultsWalk,
                          ::testing::Values(ImportWalk{"EveryClientCall", robust::kFailCall, 50},
                                            ImportWalk{"EveryClientAllocation", robust::kFailAlloc, 5}),
-                         [](const ::testing::TestParamInfo<ImportWalk>& walk) { return std::string(walk.param.name); });
+                         ::testing::PrintToStringParamName());
 
 // 256 columns and 8191 entries of one empty value each: a cell table of 8 MiB, which
 // cannot be had once the address space is used up between the two exports.
