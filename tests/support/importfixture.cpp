@@ -81,11 +81,18 @@ Table CopyTable(const ViewCellTable* table, DWORD rows, DWORD columns)
     copy.slotCount = table->slotCount;
     for (BYTE b : table->reserved)
         EXPECT_EQ(0, b) << "reserved header bytes are zero";
-    for (DWORD i = 0; i < copy.slotCount; ++i) {
-        const char* cell = table->slots[i];
-        copy.slots.push_back(cell ? std::optional<std::string>(cell) : std::nullopt);
-    }
+    copy.slots = CopySlots(table);
     return copy;
+}
+
+std::vector<std::optional<std::string>> CopySlots(const ViewCellTable* table)
+{
+    std::vector<std::optional<std::string>> slots;
+    for (DWORD i = 0; i < table->slotCount; ++i) {
+        const char* cell = table->slots[i];
+        slots.push_back(cell ? std::optional<std::string>(cell) : std::nullopt);
+    }
+    return slots;
 }
 
 namespace {

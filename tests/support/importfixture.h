@@ -55,6 +55,9 @@ struct Table {
     std::vector<std::string> Row(DWORD row) const;
 };
 Table CopyTable(const ViewCellTable* table, DWORD rows, DWORD columns);
+// The table's slots as CopyTable keeps them, read in place and checking nothing (so
+// any thread may read them).
+std::vector<std::optional<std::string>> CopySlots(const ViewCellTable* table);
 
 struct ImportResult {
     int make = -1;
