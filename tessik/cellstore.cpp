@@ -27,11 +27,6 @@ bool MakeCellTable(DWORD rows, DWORD columns, CurrentTable* cells)
     return true;
 }
 
-bool StoreCell(ViewImportState* state, const char* text)
-{
-    return !text || StoreCell(state, text, strlen(text));
-}
-
 bool StoreCell(ViewImportState* state, const char* text, DWORD length)
 {
     if (!text)
