@@ -2,15 +2,11 @@
 // ((n - 1) mod columns) + 1; the slot is column-major.
 #include "cellstore.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "globalblock.h"
 #include "longcell.h"
 #include "tessik.h"
-
-static_assert(offsetof(ViewCellTable, slots) == TESSIK_TABLE_HEADER_SIZE, "slot array follows the header");
-static_assert(sizeof(char*) == TESSIK_TABLE_SLOT_SIZE, "32-bit slots");
 
 bool MakeCellTable(DWORD rows, DWORD columns, CurrentTable* cells)
 {
@@ -29,11 +25,6 @@ bool MakeCellTable(DWORD rows, DWORD columns, CurrentTable* cells)
     cells->slots = slotCount;
     cells->rows = rows;
     return true;
-}
-
-bool StoreCell(ViewImportState* state, const char* text)
-{
-    return !text || StoreCell(state, text, strlen(text));
 }
 
 bool StoreCell(ViewImportState* state, const char* text, DWORD length)

@@ -11,11 +11,9 @@
 // memory is exhausted.
 bool MakeCellTable(DWORD rows, DWORD columns, CurrentTable* cells);
 
-// Stores a copy of text (null: nothing, success) in the next slot of the state's table,
-// row by row; long cells are cut and logged. False when the table is full or memory is
-// exhausted.
-bool StoreCell(ViewImportState* state, const char* text);
-// The same for a text of length bytes before its NUL, as its maker counted them.
+// Stores a copy of text (null: nothing, success), length bytes before its NUL as its
+// maker counted them, in the next slot of the state's table, row by row; long cells
+// are cut and logged. False when the table is full or memory is exhausted.
 bool StoreCell(ViewImportState* state, const char* text, DWORD length);
 
 #endif

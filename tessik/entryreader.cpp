@@ -2,6 +2,8 @@
 // level, then its summary value table, whose total length leads to the next entry.
 #include "entryreader.h"
 
+#include <cstring>
+
 #include "cellconvert.h"
 #include "cellstore.h"
 #include "clientguard.h"
@@ -17,7 +19,8 @@ bool StoreTitleRow(ViewImportState* state)
 {
     const ViewColumns& columns = state->columns;
     for (WORD i = 0; i < columns.designColumnCount; ++i) {
-        if (!StoreCell(state, columns.titles ? columns.titles[i] : nullptr))
+        const char* title = columns.titles ? columns.titles[i] : nullptr;
+        if (!StoreCell(state, title, title ? strlen(title) : 0))
             return false;
     }
     return true;

@@ -47,26 +47,6 @@ bool GrowEarlierTables(EarlierTables* earlier)
     return true;
 }
 
-// The working buffers, the current table and every earlier table; of the tables the
-// host was handed, only the pointers go when they are kept.
-void EndImport(ViewImportState* state, bool keepHandedOut)
-{
-    ReleaseWorkingBuffers(state);
-    state->analysed = 0;
-    if (keepHandedOut && state->cells.handedOut)
-        ForgetCellTable(&state->cells);
-    else
-        ReleaseCellTable(&state->cells);
-    EarlierTables& earlier = state->earlier;
-    for (DWORD i = 0; i < earlier.count && !keepHandedOut; ++i) {
-        const EarlierTable& table = earlier.tables[i];
-        FreeTable(table.table, table.slots, table.rows);
-    }
-    earlier.count = 0;
-    earlier.room = 0;
-    FreeAndClear(&earlier.tables);
-}
-
 }  // namespace
 
 void ResetImportState(ViewImportState* state)
@@ -119,10 +99,26 @@ bool SetAsideCellTable(CurrentTable* cells, EarlierTables* earlier)
 
 void ReleaseImport(ViewImportState* state)
 {
-    EndImport(state, false);
+    // The current table and the earlier ones first; the rest goes as when abandoned.
+    ReleaseCellTable(&state->cells);
+    const EarlierTables& earlier = state->earlier;
+    for (DWORD i = 0; i < earlier.count; ++i) {
+        const EarlierTable& table = earlier.tables[i];
+        FreeTable(table.table, table.slots, table.rows);
+    }
+    AbandonImport(state);
 }
 
 void AbandonImport(ViewImportState* state)
 {
-    EndImport(state, true);
+    ReleaseWorkingBuffers(state);
+    state->analysed = 0;
+    if (state->cells.handedOut)
+        ForgetCellTable(&state->cells);
+    else
+        ReleaseCellTable(&state->cells);
+    EarlierTables& earlier = state->earlier;
+    earlier.count = 0;
+    earlier.room = 0;
+    FreeAndClear(&earlier.tables);
 }

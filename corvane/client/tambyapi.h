@@ -229,9 +229,9 @@ STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* f
  * bytes did not fit, and the name is refused). When fewer than
  * TAMBY_LONGEST_CHARACTER bytes of the field were left, the translation may have
  * stopped before a character that did not fit: a second translation of the same
- * text, into a buffer of TAMBY_LONGEST_CHARACTER times its length, tells. Mode 1, a text value's data, a column
- * title or a text-list item with its length, out one byte into a cell buffer, size =
- * that same length. */
+ * text, into a buffer of TAMBY_LONGEST_CHARACTER times its length, tells.
+ * Mode 1, a text value's data, a column title or a text-list item with its length,
+ * out one byte into a cell buffer, size = that same length. */
 WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD size);
 
 /* Corvane: the workspace file's path (setting or data directory), or its plain name.

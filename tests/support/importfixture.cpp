@@ -81,11 +81,18 @@ Table CopyTable(const ViewCellTable* table, DWORD rows, DWORD columns)
     copy.slotCount = table->slotCount;
     for (BYTE b : table->reserved)
         EXPECT_EQ(0, b) << "reserved header bytes are zero";
-    for (DWORD i = 0; i < copy.slotCount; ++i) {
-        const char* cell = table->slots[i];
-        copy.slots.push_back(cell ? std::optional<std::string>(cell) : std::nullopt);
-    }
+    copy.slots = CopySlots(table);
     return copy;
+}
+
+std::vector<std::optional<std::string>> CopySlots(const ViewCellTable* table)
+{
+    std::vector<std::optional<std::string>> slots;
+    for (DWORD i = 0; i < table->slotCount; ++i) {
+        const char* cell = table->slots[i];
+        slots.push_back(cell ? std::optional<std::string>(cell) : std::nullopt);
+    }
+    return slots;
 }
 
 namespace {
@@ -203,26 +210,29 @@ FARPROC ClientProc(const char* name)
 
 }  // namespace
 
+void* ClientCallPatches::Patch(WORD ordinal, void* replacement)
+{
+    void** slot = support::OrdinalImportSlot(GetModuleHandleA("Tessik.dll"), "TAMBYLIB.dll", ordinal);
+    if (!slot)
+        return nullptr;
+    patches_.emplace_back(new support::SlotPatch(slot, replacement));
+    return patches_.back()->Original();
+}
+
 RefusedReleases::RefusedReleases()
 {
-    HMODULE tessik = GetModuleHandleA("Tessik.dll");
     refused = new std::vector<Refused>;
     for (size_t i = 0; i < kReleaseCount; ++i) {
-        void** slot = support::OrdinalImportSlot(tessik, "TAMBYLIB.dll", releases[i].ordinal);
-        EXPECT_NE(nullptr, slot) << "Tessik imports " << releases[i].name;
-        if (slot)
-            releases[i].real = support::PatchSlot(slot, kNoters[i]);
+        releases[i].real = patches_.Patch(releases[i].ordinal, kNoters[i]);
+        EXPECT_NE(nullptr, releases[i].real) << "Tessik imports " << releases[i].name;
     }
 }
 
 RefusedReleases::~RefusedReleases()
 {
-    HMODULE tessik = GetModuleHandleA("Tessik.dll");
-    for (Release& release : releases) {
-        if (release.real)
-            support::PatchSlot(support::OrdinalImportSlot(tessik, "TAMBYLIB.dll", release.ordinal), release.real);
+    patches_.Clear();
+    for (Release& release : releases)
         release.real = nullptr;
-    }
     delete refused;
     refused = nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "accessviolations.h"
 #include "client.h"
 #include "corvane/client/tambyapi.h"
+#include "importtable.h"
 #include "tambylib/tambydiag.h"
 #include "tessik/tessik.h"
 
@@ -53,6 +55,9 @@ struct Table {
     std::vector<std::string> Row(DWORD row) const;
 };
 Table CopyTable(const ViewCellTable* table, DWORD rows, DWORD columns);
+// The table's slots as CopyTable keeps them, read in place and checking nothing (so
+// any thread may read them).
+std::vector<std::optional<std::string>> CopySlots(const ViewCellTable* table);
 
 struct ImportResult {
     int make = -1;
@@ -78,6 +83,20 @@ private:
     HHOOK hook_;
 };
 
+// Tessik's imports of client calls (by ordinal) pointed elsewhere while the object
+// lives; each is put back when it goes.
+class ClientCallPatches {
+public:
+    // Points Tessik's import of the call of ordinal at replacement; the call's real
+    // function, null when Tessik does not import it so.
+    void* Patch(WORD ordinal, void* replacement);
+    // Puts every import back now.
+    void Clear() { patches_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<support::SlotPatch>> patches_;
+};
+
 // Notes the releases (close, free, unlock) that the client refuses Tessik while it is
 // installed, such as those an injected fault makes fail, and repeats them on request,
 // so that a test leaves the client holding nothing whatever its faults left there.
@@ -90,6 +109,9 @@ public:
     bool Installed() const;
     // Repeats the releases noted so far, in their order, in a run time of its own.
     void Repeat();
+
+private:
+    ClientCallPatches patches_;
 };
 
 // A client of its own for each test, with the catcher installed; no access violation

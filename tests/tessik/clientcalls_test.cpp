@@ -4,13 +4,10 @@
 // and then make the call. Every shape of call that an import makes is compared with the
 // shapes the client's interface describes.
 #include <cstring>
-#include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "tests/support/importfixture.h"
-#include "tests/support/importtable.h"
 
 using namespace tessiktest;
 
@@ -171,10 +168,9 @@ protected:
     template <typename Proc>
     void Record(WORD ordinal, Proc recorder, Proc* real)
     {
-        void** slot = support::OrdinalImportSlot(GetModuleHandleA("Tessik.dll"), "TAMBYLIB.dll", ordinal);
-        ASSERT_NE(nullptr, slot) << ordinal;
-        patches.emplace_back(new support::SlotPatch(slot, reinterpret_cast<void*>(recorder)));
-        *real = reinterpret_cast<Proc>(patches.back()->Original());
+        void* original = patches.Patch(ordinal, reinterpret_cast<void*>(recorder));
+        ASSERT_NE(nullptr, original) << ordinal;
+        *real = reinterpret_cast<Proc>(original);
     }
     void SetUp() override
     {
@@ -198,12 +194,12 @@ protected:
     void TearDown() override
     {
         shapes = nullptr;
-        patches.clear();
+        patches.Clear();
         ImportFixture::TearDown();
     }
 
     std::set<std::string> recorded;
-    std::vector<std::unique_ptr<support::SlotPatch>> patches;
+    ClientCallPatches patches;
 };
 
 }  // namespace

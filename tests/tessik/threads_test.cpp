@@ -37,15 +37,6 @@ json ListsView(int groups, const std::string& longText = std::string())
     return Database(json::array({View(kView, columns, entries)}));
 }
 
-// The cells of a table, read in place: nullopt for a null slot.
-std::vector<std::optional<std::string>> ReadCells(const ViewCellTable* table)
-{
-    std::vector<std::optional<std::string>> cells;
-    for (DWORD i = 0; i < table->slotCount; ++i)
-        cells.push_back(table->slots[i] ? std::optional<std::string>(table->slots[i]) : std::nullopt);
-    return cells;
-}
-
 // A whole import through the exports alone (no checks that need the test's thread):
 // the cells, or nullopt when a call failed.
 std::optional<std::vector<std::optional<std::string>>> PlainImport()
@@ -54,7 +45,7 @@ std::optional<std::vector<std::optional<std::string>>> PlainImport()
     ViewCellTable* table = nullptr;
     std::optional<std::vector<std::optional<std::string>>> cells;
     if (MakeRangeFromView("", kFile, kView, &columns, &rows) == TESSIK_OK && GetViewEntry(&table) == TESSIK_OK)
-        cells = ReadCells(table);
+        cells = CopySlots(table);
     TermTessik();
     return cells;
 }
@@ -157,10 +148,10 @@ DWORD WINAPI ImportRepeatedly(LPVOID parameter)
             break;
         }
         if (table->headerSize != expected.table.headerSize || table->slotCount != expected.table.slotCount ||
-            ReadCells(table) != expected.table.slots)
+            CopySlots(table) != expected.table.slots)
             run->fault = "import " + std::to_string(run->imports + 1) + ": the table differs";
         Sleep(1);  // the others try meanwhile
-        if (run->fault.empty() && ReadCells(table) != expected.table.slots)
+        if (run->fault.empty() && CopySlots(table) != expected.table.slots)
             run->fault = "import " + std::to_string(run->imports + 1) + ": the table changed before TermTessik";
         TermTessik();
         ++run->imports;
@@ -219,7 +210,7 @@ TEST_F(TessikThreads, AnotherThreadIsRefusedWhileTheClaimIsHeld)
         if (!c.get) {
             ASSERT_EQ(TESSIK_OK, Get(&table));
         }
-        EXPECT_EQ(single.table.slots, ReadCells(table)) << "the holder's table";
+        EXPECT_EQ(single.table.slots, CopySlots(table)) << "the holder's table";
         EXPECT_EQ(0, Term());
 
         // Given up, the claim is the next thread's.
@@ -264,7 +255,7 @@ TEST_F(TessikThreads, TheClaimOfAnEndedThreadIsReleased)
             EXPECT_EQ(single.table.slots, r.table.slots);
         }
         if (handed) {
-            EXPECT_EQ(single.table.slots, ReadCells(handed)) << "the ended thread's table";
+            EXPECT_EQ(single.table.slots, CopySlots(handed)) << "the ended thread's table";
         }
     }
 }
