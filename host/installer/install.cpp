@@ -109,10 +109,11 @@ std::vector<std::wstring> InstalledFolders(const std::wstring& folder)
     std::wstring settings = JoinPath(folder, kClientSettings);
     std::vector<wchar_t> buffer(32768);
     std::vector<std::wstring> folders;
-    DWORD length = GetPrivateProfileStringW(L"Tamby", L"Directory", L"", buffer.data(),
+    DWORD length = GetPrivateProfileStringW(kSettingsSection, kDataFolderKey, L"", buffer.data(),
                                             static_cast<DWORD>(buffer.size()), settings.c_str());
     folders.push_back(length ? std::wstring(buffer.data(), length) : JoinPath(folder, kClientDataFolder));
-    length = GetPrivateProfileSectionW(L"Servers", buffer.data(), static_cast<DWORD>(buffer.size()), settings.c_str());
+    length = GetPrivateProfileSectionW(kServersSection, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                       settings.c_str());
     for (const wchar_t* line = buffer.data(); line < buffer.data() + length && *line; line += lstrlenW(line) + 1) {
         const wchar_t* equals = wcschr(line, L'=');
         if (equals && equals[1])
@@ -162,9 +163,9 @@ bool CopyBeside(const std::wstring& source, const std::wstring& target, std::wst
 bool SettingsText(const std::wstring& dataFolder, const std::vector<Server>& servers, std::string* text,
                   std::wstring* error)
 {
-    std::wstring wide = L"[Tamby]\r\nDirectory=" + dataFolder + L"\r\n";
+    std::wstring wide = L"[" + std::wstring(kSettingsSection) + L"]\r\n" + kDataFolderKey + L"=" + dataFolder + L"\r\n";
     if (!servers.empty()) {
-        wide += L"[Servers]\r\n";
+        wide += L"[" + std::wstring(kServersSection) + L"]\r\n";
         for (const Server& server : servers)
             wide += server.name + L"=" + server.folder + L"\r\n";
     }
