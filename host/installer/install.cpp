@@ -175,17 +175,22 @@ bool SettingsText(const std::wstring& dataFolder, const std::vector<Server>& ser
     return false;
 }
 
+// The version's key under HKLM.
+std::wstring VersionKey(const std::wstring& version)
+{
+    return std::wstring(kClientKey) + L"\\" + version;
+}
+
 // The folder a version is registered for now.
 bool RegisteredFolder(const std::wstring& version, std::wstring* folder)
 {
-    std::wstring keyName = std::wstring(kClientKey) + L"\\" + version;
-    RegistryKey key(HKEY_LOCAL_MACHINE, keyName.c_str());
+    RegistryKey key(HKEY_LOCAL_MACHINE, VersionKey(version).c_str());
     return key.ReadText(kClientPathValue, folder);
 }
 
 bool Register(const std::wstring& version, const std::wstring& folder, std::wstring* error)
 {
-    std::wstring keyName = std::wstring(kClientKey) + L"\\" + version;
+    std::wstring keyName = VersionKey(version);
     RegistryKey key(HKEY_LOCAL_MACHINE, keyName.c_str(), RegistryKey::ForWriting());
     LONG status = key.Status();
     auto set = [&key](const wchar_t* name, const std::wstring& value) {
@@ -252,7 +257,7 @@ int InstallClient(const Arguments& arguments)
                           library + L"\n  settings  " + settingsFile + L"\n  data      " + dataFolder + L"\n";
     for (const Server& server : servers)
         report += L"  server    " + server.name + L" = " + server.folder + FromCurrentFolder(server.given) + L"\n";
-    report += L"  registry  HKLM\\" + std::wstring(kClientKey) + L"\\" + arguments.version + L" (Path, Name)\n";
+    report += L"  registry  HKLM\\" + VersionKey(arguments.version) + L" (Path, Name)\n";
     Print(Stream::Out, report);
     if (repointed)
         TellAboutRepointing(arguments.version, oldFolder, directory,
