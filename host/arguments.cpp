@@ -101,7 +101,13 @@ const wchar_t kExitCodes[] =
 
 const wchar_t kStandardOutput[] = L"-";
 
-bool IsHelp(const std::wstring& word) { return word == L"help" || word == L"--help" || word == L"-h"; }
+const CommandName* FindCommand(const std::wstring& word)
+{
+    for (const CommandName& command : kCommands)
+        if (word == command.name)
+            return &command;
+    return nullptr;
+}
 
 // Two outputs to one file would leave only one of them.
 bool SameOutput(const std::wstring& a, const std::wstring& b)
@@ -138,29 +144,28 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
     *arguments = Arguments();
     if (argv.empty())
         return Refuse(error, L"no command given");
-    unsigned mask = 0;
-    for (const CommandName& command : kCommands)
-        if (argv[0] == command.name) {
-            arguments->command = command.command;
-            mask = command.mask;
-        }
-    if (arguments->command == Command::None)
+    const CommandName* named = FindCommand(argv[0]);
+    if (!named)
         return Refuse(error, L"unknown command \"" + argv[0] + L"\"");
+    arguments->command = named->command;
+    const unsigned mask = named->mask;
     if (arguments->command == Command::Help) {
         // help COMMAND: that command's part.
-        for (const CommandName& command : kCommands)
-            if (argv.size() > 1 && argv[1] == command.name && command.mask)
-                arguments->helpFor = command.command;
+        const CommandName* about = argv.size() > 1 ? FindCommand(argv[1]) : nullptr;
+        if (about && about->mask)
+            arguments->helpFor = about->command;
         return true;
     }
     if (arguments->command == Command::Version)
         return true;
-    for (size_t i = 1; i < argv.size(); ++i)
-        if (IsHelp(argv[i]) && argv[i] != L"help") {
+    for (size_t i = 1; i < argv.size(); ++i) {
+        const CommandName* asked = FindCommand(argv[i]);
+        if (asked && asked->command == Command::Help && argv[i] != L"help") {
             arguments->helpFor = arguments->command;
             arguments->command = Command::Help;
             return true;
         }
+    }
 
     bool haveDirectory = false;
     bool seen[sizeof kValueOptions / sizeof kValueOptions[0]] = {};

@@ -39,12 +39,17 @@ bool AnswersDialogs(const Arguments& arguments)
     return true;
 }
 
-bool StartUnattended(const Unattended& unattended, bool wanted)
+// Runs the command, hooked for the whole of it when its dialogs are to be answered.
+template <typename Run>
+int WithDialogsAnswered(const Arguments& arguments, Run command)
 {
-    if (!wanted || unattended.Active())
-        return true;
-    PrintError(L"cannot watch for dialogs, so --unattended cannot work: " + SystemErrorText(GetLastError()));
-    return false;
+    bool answer = AnswersDialogs(arguments);
+    Unattended unattended(answer);
+    if (answer && !unattended.Active()) {
+        PrintError(L"cannot watch for dialogs, so --unattended cannot work: " + SystemErrorText(GetLastError()));
+        return kExitSetup;
+    }
+    return command();
 }
 
 // Writes a file through a writer; false with a message when it cannot be written.
@@ -192,12 +197,10 @@ int Pick(Choice* choice)
 
 int RunPick(const Arguments& arguments)
 {
-    bool answer = AnswersDialogs(arguments);
-    Unattended unattended(answer);
-    if (!StartUnattended(unattended, answer))
-        return kExitSetup;
-    Choice choice;
-    return Pick(&choice);
+    return WithDialogsAnswered(arguments, [] {
+        Choice choice;
+        return Pick(&choice);
+    });
 }
 
 int RunImport(const Arguments& arguments)
@@ -206,11 +209,7 @@ int RunImport(const Arguments& arguments)
     std::wstring error;
     if (!MakeImportRequest(arguments.server, arguments.file, arguments.view, &request, &error))
         return Failure(kExitUsage, error);
-    bool answer = AnswersDialogs(arguments);
-    Unattended unattended(answer);
-    if (!StartUnattended(unattended, answer))
-        return kExitSetup;
-    return Import(arguments, request);
+    return WithDialogsAnswered(arguments, [&] { return Import(arguments, request); });
 }
 
 int RunBrowse(const Arguments& arguments)
@@ -220,17 +219,15 @@ int RunBrowse(const Arguments& arguments)
     // The view name is checked before the dialog opens, so a bad one wastes no choice.
     if (!MakeImportRequest(L"", L"", arguments.view, &request, &error))
         return Failure(kExitUsage, error);
-    bool answer = AnswersDialogs(arguments);
-    Unattended unattended(answer);
-    if (!StartUnattended(unattended, answer))
-        return kExitSetup;
-    Choice choice;
-    int exitCode = Pick(&choice);
-    if (exitCode != kExitOk)
-        return exitCode;
-    request.server = choice.server;
-    request.file = choice.file;
-    return Import(arguments, request);
+    return WithDialogsAnswered(arguments, [&] {
+        Choice choice;
+        int exitCode = Pick(&choice);
+        if (exitCode != kExitOk)
+            return exitCode;
+        request.server = choice.server;
+        request.file = choice.file;
+        return Import(arguments, request);
+    });
 }
 
 }  // namespace host

@@ -62,6 +62,10 @@ constexpr const wchar_t* kDefaultClientVersion = L"9.0";
 constexpr const wchar_t* kClientProgram = L"tamby.exe";
 constexpr const wchar_t* kClientLibrary = L"TAMBYLIB.dll";
 constexpr const wchar_t* kClientSettings = L"tamby.ini";
+// Its sections and keys: [Tamby] Directory=DATA, and [Servers] with NAME=FOLDER lines.
+constexpr const wchar_t* kSettingsSection = L"Tamby";
+constexpr const wchar_t* kDataFolderKey = L"Directory";
+constexpr const wchar_t* kServersSection = L"Servers";
 constexpr const wchar_t* kClientDataFolder = L"data";
 constexpr const wchar_t* kClientServersFolder = L"servers";
 // install-client over another folder names at most this many databases left behind.

@@ -14,6 +14,9 @@
 
 namespace host {
 
+namespace {
+
+// Size of the global memory block that starts at block; 0 when it is none.
 size_t GlobalBlockSize(const void* block)
 {
     // A fixed block's pointer is its handle; a pointer that starts no block gives 0.
@@ -21,8 +24,6 @@ size_t GlobalBlockSize(const void* block)
         return 0;
     return GlobalSize(const_cast<void*>(block));
 }
-
-namespace {
 
 bool Fail(std::wstring* error, const std::wstring& text, Sheet* sheet)
 {

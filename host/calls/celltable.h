@@ -13,9 +13,6 @@ namespace host {
 // what was wrong and the sheet is left empty.
 bool ReadCellTable(const void* table, unsigned rows, unsigned columns, Sheet* sheet, std::wstring* error);
 
-// Size of the global memory block that starts at block; 0 when it is none.
-size_t GlobalBlockSize(const void* block);
-
 }  // namespace host
 
 #endif

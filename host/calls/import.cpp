@@ -49,8 +49,11 @@ std::wstring DatabaseName(const ImportRequest& request)
     return L"file " + Quoted(request.file) + L" on server " + Quoted(request.server);
 }
 
-// What a result code of either call means, worded for the user.
-int Explain(int result, bool building, const ImportRequest& request, std::wstring* error)
+// What a result code of either call means, worded for the user. A database that
+// MakeRangeFromView cannot open is asked about through the client library: a missing
+// file, an unlisted server and a damaged file each need another remedy.
+int Explain(int result, bool building, const ImportLibraries& libraries, const ImportRequest& request,
+            std::wstring* error)
 {
     const std::wstring view = L"the view " + Quoted(request.view);
     switch (result) {
@@ -60,7 +63,8 @@ int Explain(int result, bool building, const ImportRequest& request, std::wstrin
         return kExitTooLarge;
     case TESSIK_CANNOT_OPEN:
         *error = L"database cannot be opened: " + DatabaseName(request) +
-                 L" (is it there, and is its server listed in the client's tamby.ini?)";
+                 (building ? L" (is it there, and is its server listed in the client's tamby.ini?)"
+                           : L": " + WhyDatabaseCannotOpen(libraries.client, request.server, request.file));
         return kExitCannotOpen;
     case TESSIK_NO_VIEW:
         *error = building ? view + L" is no longer found in " + DatabaseName(request)
@@ -110,18 +114,12 @@ int ImportView(const ImportLibraries& libraries, const ImportRequest& request, S
     DWORD rows = 0;
     int result = libraries.makeRangeFromView(request.server.c_str(), request.file.c_str(), request.view.c_str(),
                                              &columns, &rows);
-    if (result == TESSIK_CANNOT_OPEN) {
-        // A missing file, an unlisted server and a damaged file each need another remedy.
-        *error = L"database cannot be opened: " + DatabaseName(request) + L": " +
-                 WhyDatabaseCannotOpen(libraries.client, request.server, request.file);
-        return kExitCannotOpen;
-    }
     if (result != TESSIK_OK)
-        return Explain(result, false, request, error);
+        return Explain(result, false, libraries, request, error);
     ViewCellTable* table = nullptr;
     result = libraries.getViewEntry(&table);
     if (result != TESSIK_OK)
-        return Explain(result, true, request, error);
+        return Explain(result, true, libraries, request, error);
     if (!ReadCellTable(table, rows, columns, sheet, error))
         return kExitBadResult;
     taken();

@@ -109,10 +109,11 @@ std::vector<std::wstring> InstalledFolders(const std::wstring& folder)
     std::wstring settings = JoinPath(folder, kClientSettings);
     std::vector<wchar_t> buffer(32768);
     std::vector<std::wstring> folders;
-    DWORD length = GetPrivateProfileStringW(L"Tamby", L"Directory", L"", buffer.data(),
+    DWORD length = GetPrivateProfileStringW(kSettingsSection, kDataFolderKey, L"", buffer.data(),
                                             static_cast<DWORD>(buffer.size()), settings.c_str());
     folders.push_back(length ? std::wstring(buffer.data(), length) : JoinPath(folder, kClientDataFolder));
-    length = GetPrivateProfileSectionW(L"Servers", buffer.data(), static_cast<DWORD>(buffer.size()), settings.c_str());
+    length = GetPrivateProfileSectionW(kServersSection, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                       settings.c_str());
     for (const wchar_t* line = buffer.data(); line < buffer.data() + length && *line; line += lstrlenW(line) + 1) {
         const wchar_t* equals = wcschr(line, L'=');
         if (equals && equals[1])
@@ -162,9 +163,9 @@ bool CopyBeside(const std::wstring& source, const std::wstring& target, std::wst
 bool SettingsText(const std::wstring& dataFolder, const std::vector<Server>& servers, std::string* text,
                   std::wstring* error)
 {
-    std::wstring wide = L"[Tamby]\r\nDirectory=" + dataFolder + L"\r\n";
+    std::wstring wide = L"[" + std::wstring(kSettingsSection) + L"]\r\n" + kDataFolderKey + L"=" + dataFolder + L"\r\n";
     if (!servers.empty()) {
-        wide += L"[Servers]\r\n";
+        wide += L"[" + std::wstring(kServersSection) + L"]\r\n";
         for (const Server& server : servers)
             wide += server.name + L"=" + server.folder + L"\r\n";
     }
@@ -174,17 +175,22 @@ bool SettingsText(const std::wstring& dataFolder, const std::vector<Server>& ser
     return false;
 }
 
+// The version's key under HKLM.
+std::wstring VersionKey(const std::wstring& version)
+{
+    return std::wstring(kClientKey) + L"\\" + version;
+}
+
 // The folder a version is registered for now.
 bool RegisteredFolder(const std::wstring& version, std::wstring* folder)
 {
-    std::wstring keyName = std::wstring(kClientKey) + L"\\" + version;
-    RegistryKey key(HKEY_LOCAL_MACHINE, keyName.c_str());
+    RegistryKey key(HKEY_LOCAL_MACHINE, VersionKey(version).c_str());
     return key.ReadText(kClientPathValue, folder);
 }
 
 bool Register(const std::wstring& version, const std::wstring& folder, std::wstring* error)
 {
-    std::wstring keyName = std::wstring(kClientKey) + L"\\" + version;
+    std::wstring keyName = VersionKey(version);
     RegistryKey key(HKEY_LOCAL_MACHINE, keyName.c_str(), RegistryKey::ForWriting());
     LONG status = key.Status();
     auto set = [&key](const wchar_t* name, const std::wstring& value) {
@@ -251,7 +257,7 @@ int InstallClient(const Arguments& arguments)
                           library + L"\n  settings  " + settingsFile + L"\n  data      " + dataFolder + L"\n";
     for (const Server& server : servers)
         report += L"  server    " + server.name + L" = " + server.folder + FromCurrentFolder(server.given) + L"\n";
-    report += L"  registry  HKLM\\" + std::wstring(kClientKey) + L"\\" + arguments.version + L" (Path, Name)\n";
+    report += L"  registry  HKLM\\" + VersionKey(arguments.version) + L" (Path, Name)\n";
     Print(Stream::Out, report);
     if (repointed)
         TellAboutRepointing(arguments.version, oldFolder, directory,

@@ -37,11 +37,11 @@ FileSink::~FileSink()
     }
 }
 
-bool FileSink::Fail(const char* what, const std::wstring& path)
+bool FileSink::Fail(const char* what)
 {
     DWORD code = GetLastError();
     if (failure_.empty())
-        failure_ = std::string(what) + " " + tambyfmt::WideToUtf8(path) + ": " + SystemErrorText(code);
+        failure_ = std::string(what) + " " + tambyfmt::WideToUtf8(target_) + ": " + SystemErrorText(code);
     return false;
 }
 
@@ -51,7 +51,7 @@ bool FileSink::Open(const std::wstring& target, std::string* message)
     temporary_ = target + L".partial-" + std::to_wstring(GetCurrentProcessId());
     file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE) {
-        Fail("cannot write", target_);
+        Fail("cannot write");
         *message = failure_;
         return false;
     }
@@ -66,7 +66,7 @@ bool FileSink::Flush()
         DWORD written = 0;
         if (!WriteFile(file_, buffer_.data() + done, static_cast<DWORD>(buffer_.size() - done), &written, nullptr) ||
             written == 0)
-            return Fail("cannot write", target_);
+            return Fail("cannot write");
         done += written;
     }
     buffer_.clear();
@@ -97,7 +97,7 @@ bool FileSink::Patch(DWORD offset, const void* data, size_t size)
     if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
         !WriteFile(file_, data, static_cast<DWORD>(size), &written, nullptr) || written != size ||
         !SetFilePointerEx(file_, end, nullptr, FILE_BEGIN))
-        return Fail("cannot write", target_);
+        return Fail("cannot write");
     return true;
 }
 
@@ -105,11 +105,11 @@ bool FileSink::Commit(std::string* message)
 {
     bool ok = failure_.empty() && Flush();
     if (ok && !FlushFileBuffers(file_))
-        ok = Fail("cannot write", target_);
+        ok = Fail("cannot write");
     CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
     if (ok && !MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        ok = Fail("cannot replace", target_);
+        ok = Fail("cannot replace");
     }
     if (!ok) {
         DeleteFileW(temporary_.c_str());

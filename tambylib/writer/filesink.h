@@ -27,7 +27,8 @@ public:
 
 private:
     bool Flush();
-    bool Fail(const char* what, const std::wstring& path);
+    // Keeps the first failure: what could not be done to the target, and why.
+    bool Fail(const char* what);
 
     HANDLE file_ = INVALID_HANDLE_VALUE;
     std::wstring target_;

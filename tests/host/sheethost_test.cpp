@@ -130,6 +130,16 @@ std::string Expected(const char* name)
     return support::ReadBytes(FromUnix(TAMBY_HOST_EXPECTED_DIR) + "\\" + name);
 }
 
+// The text without its CRs, as a Unix reader sees a Windows program's lines.
+std::string WithoutCarriageReturns(const std::string& text)
+{
+    std::string lines;
+    for (char c : text)
+        if (c != '\r')
+            lines += c;
+    return lines;
+}
+
 // The rows of a CSV file of sheethost (UTF-8 with a byte order mark, quoted texts) as
 // tab-separated ANSI lines without CRs: how the hosting guide's sample prints a table.
 std::string CsvAsTabbedRows(const std::string& csv)
@@ -154,11 +164,7 @@ std::string CsvAsTabbedRows(const std::string& csv)
             rows += c;
         }
     }
-    std::string lines;
-    for (char c : support::Utf8ToAnsi(rows))
-        if (c != '\r')
-            lines += c;
-    return lines;
+    return WithoutCarriageReturns(support::Utf8ToAnsi(rows));
 }
 
 // Presses OK on every dialog-class window with one of the captions that a process
@@ -666,9 +672,5 @@ TEST_F(HostSampleClient, TheHostingGuidesSampleRunsAsPrinted)
     EXPECT_EQ(0u, run.exitCode) << run.err;
     EXPECT_EQ((std::vector<std::string>{browseCaption, warningCaption}), answered)
         << "OK on the dialog, then on the long-cell warning";
-    std::string printed;
-    for (char c : run.out)
-        if (c != '\r')
-            printed += c;
-    EXPECT_EQ(CsvAsTabbedRows(Expected("sales-by-person.csv")), printed);
+    EXPECT_EQ(CsvAsTabbedRows(Expected("sales-by-person.csv")), WithoutCarriageReturns(run.out));
 }

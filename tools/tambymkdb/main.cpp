@@ -69,18 +69,21 @@ std::wstring FullPath(const std::wstring& path)
     return written == 0 || written >= buffer.size() ? path : std::wstring(buffer.data(), written);
 }
 
+// Equal but for case, as the file system compares names.
+bool SameName(const wchar_t* a, const wchar_t* b)
+{
+    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
+}
+
 bool SamePath(const std::wstring& a, const std::wstring& b)
 {
-    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, FullPath(a).c_str(), -1, FullPath(b).c_str(), -1) ==
-           CSTR_EQUAL;
+    return SameName(FullPath(a).c_str(), FullPath(b).c_str());
 }
 
 bool EndsWithJson(const std::wstring& path)
 {
     const std::wstring suffix = L".json";
-    return path.size() >= suffix.size() &&
-           CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path.c_str() + path.size() - suffix.size(), -1,
-                          suffix.c_str(), -1) == CSTR_EQUAL;
+    return path.size() >= suffix.size() && SameName(path.c_str() + path.size() - suffix.size(), suffix.c_str());
 }
 
 // Where in the text a parse error lies, and what is there, in words of our own.
