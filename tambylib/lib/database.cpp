@@ -6,6 +6,7 @@
 #include "exportcall.h"
 #include "handles.h"
 #include "memory.h"
+#include "netpath.h"
 #include "objects.h"
 #include "runtime.h"
 #include "settings.h"
@@ -51,12 +52,8 @@ STATUS ResolvePath(const char* path, std::wstring* out)
     if (length > kMaxOpenPath)
         return TAMBY_ERR_PATH_TOO_LONG;
     std::string text(path, length);
-    std::string server, file = text;
-    size_t separator = text.find(TAMBY_NET_SEPARATOR);
-    if (separator != std::string::npos) {
-        server = text.substr(0, separator);
-        file = text.substr(separator + 2);
-    }
+    std::string server, file;
+    SplitNetworkPath(text, &server, &file);
     std::wstring wideServer, wideFile;
     if (!Utf8ToWide(server.data(), server.size(), &wideServer) || !Utf8ToWide(file.data(), file.size(), &wideFile))
         return TAMBY_ERR_BAD_PARAM;

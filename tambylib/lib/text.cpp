@@ -5,6 +5,7 @@
 
 #include "constants.h"
 #include "exportcall.h"
+#include "netpath.h"
 #include "runtime.h"
 #include "textcopy.h"
 
@@ -193,12 +194,8 @@ STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* f
         size_t length = 0;
         bool fits = BoundedLength(path, kMaxTextScan, &length);
         std::string text(path, length);
-        std::string serverPart, filePart = text;
-        size_t separator = text.find(TAMBY_NET_SEPARATOR);
-        if (separator != std::string::npos) {
-            serverPart = text.substr(0, separator);
-            filePart = text.substr(separator + 2);
-        }
+        std::string serverPart, filePart;
+        SplitNetworkPath(text, &serverPart, &filePart);
         if (!fits || serverPart.size() >= TAMBY_MAXPATH || filePart.size() >= TAMBY_MAXPATH) {
             if (server)
                 server[0] = 0;
