@@ -114,11 +114,11 @@ CORVANE_PLAIN_API int WINAPI GetDBInfoFromDesktop(char* server, unsigned long se
                                                   unsigned long fileLength);
 
 /* Tessik.dll: one import is MakeRangeFromView, on 0 GetViewEntry, then TermTessik.
- * One import at a time: a thread's MakeRangeFromView claims it until that thread's
- * TermTessik. Meanwhile the calls of other threads, and calls made on the same thread
- * while one of the three runs (from the warning box's message loop), are refused and
- * touch nothing: MakeRangeFromView and GetViewEntry return TESSIK_FAILED and write
- * nothing, TermTessik returns 0 and frees nothing; retry later. Only TermTessik frees
+ * The calls may come from any threads, one after another. A call that overlaps a
+ * running one (another thread's, or one made from the warning box's message loop) is
+ * refused and touches nothing: MakeRangeFromView and GetViewEntry return TESSIK_FAILED
+ * and write nothing, TermTessik returns 0 and frees nothing; retry later. There is one
+ * import state per process: a host serialises whole imports itself. Only TermTessik frees
  * tables: unloading Tessik.dll frees nothing, so call it before FreeLibrary. */
 TESSIK_API int WINAPI MakeRangeFromView(const char* server, const char* file, const char* view,
                                         DWORD* columns, DWORD* rows);
