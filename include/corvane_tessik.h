@@ -5,11 +5,11 @@
  * undecorated name. docs/hosting.md tells how a host uses them.
  *
  * Every text in either direction (names, paths, cells, the dialog's texts) is in the
- * process's ANSI code page (GetACP). The Japanese texts survive only on code page 932:
- * elsewhere the dialog's texts and every Japanese character of a title, cell, server or
- * file read as question marks, a Japanese view name finds no view (pass an ASCII
- * alias), and the long-cell warning shows code page 932 bytes as that code page reads
- * them. A Japanese string literal must be compiled into code page 932 bytes (gcc:
+ * process's ANSI code page (GetACP), and cuts end on its whole characters. The Japanese
+ * texts survive on code pages 932 and 65001 (UTF-8); elsewhere the dialog's texts and
+ * every Japanese character the code page lacks read as question marks, a Japanese view
+ * name finds no view (pass an ASCII alias). The long-cell warning shows code page 932
+ * bytes as the code page reads them. A Japanese string literal must be compiled into code page 932 bytes (gcc:
  * -fexec-charset=cp932), or written escaped.
  */
 #ifndef CORVANE_TESSIK_H
