@@ -27,12 +27,21 @@ size_t Utf8SequenceLength(BYTE lead)
     return 0;
 }
 
+// True when the text is read by the system code page's lead bytes: the system side
+// of a translation to the client in a double-byte or single-byte code page. Under
+// code page 65001 both sides are UTF-8.
+bool ByLeadBytes(WORD mode)
+{
+    static const bool ansiIsUtf8 = GetACP() == CP_UTF8;
+    return mode == TAMBY_TRANSLATE_TO_CLIENT && !ansiIsUtf8;
+}
+
 // The length of the character at in[i] (within end bytes); 0 when the text ends in
 // the middle of it. *valid is false for a byte that starts no character.
 size_t CharacterLength(WORD mode, const BYTE* in, size_t i, size_t end, bool* valid)
 {
     *valid = true;
-    if (mode == TAMBY_TRANSLATE_TO_CLIENT) {
+    if (ByLeadBytes(mode)) {
         if (!IsDBCSLeadByteEx(CP_ACP, in[i]))
             return 1;
         return i + 1 < end ? 2 : 0;
@@ -81,6 +90,7 @@ struct ConvertedCharacter {
 struct CharacterCache {
     ConvertedCharacter toClient[0x10000];    // by the ANSI character's bytes: one, or lead and trail
     ConvertedCharacter fromClient[0x10000];  // by the code point of a 2- or 3-byte UTF-8 sequence
+                                             // (either way when the system code page is UTF-8)
 };
 
 CharacterCache characterCache;
@@ -89,7 +99,7 @@ CharacterCache characterCache;
 // not kept: 4-byte sequences, overlong 3-byte forms and surrogates.
 ConvertedCharacter* CacheEntry(WORD mode, const BYTE* in, size_t length)
 {
-    if (mode == TAMBY_TRANSLATE_TO_CLIENT)
+    if (ByLeadBytes(mode))
         return &characterCache.toClient[length == 1 ? in[0] : (in[0] << 8) | in[1]];  // leads are >= 0x81
     if (length == 2)
         return &characterCache.fromClient[((in[0] & 0x1F) << 6) | (in[1] & 0x3F)];
@@ -225,7 +235,8 @@ STATUS WINAPI DNAbbreviate(DWORD flags, const char* templateName, const char* na
         if (!BoundedLength(name, kMaxTextScan, &nameLength))
             return TAMBY_ERR_BAD_PARAM;
         // Each "/"-separated part loses a leading attribute marker such as "CN=". '/' and
-        // '=' are below every CP932 trail byte, so a part always starts a character.
+        // '=' are below every double-byte trail byte and never within a UTF-8 sequence,
+        // so a part always starts a character.
         std::string abbreviated;
         size_t start = 0;
         while (start <= nameLength) {
