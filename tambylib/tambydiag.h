@@ -27,7 +27,7 @@ extern "C" {
 
 #pragma pack(push, 1)
 /* What is open or held right now, and what was counted since load or TambyDiagReset
- * (TambyDiagnostics). The last seven count the calls refused as misuse, by kind.
+ * (TambyDiagnostics). The last nine count the calls refused as misuse, by kind.
  * Fields are only ever added at the end: a caller built against an older, shorter
  * record (the first one ended after faults, TAMBY_DIAGNOSTICS_FIRST_SIZE bytes) sets
  * size to its own record's size and gets the fields that fit in it. */
@@ -52,6 +52,12 @@ typedef struct {
     DWORD unboundedLists;  /* TBXListSize or TBXListItem on a list that lies in no locked
                               block nor readable memory of the caller's, or with a
                               second argument it does not know */
+    DWORD unreadablePointers; /* a pointer the library reads (an input text, a time, a
+                                 position) that lies in no locked block nor readable
+                                 memory of the caller's for the bytes the call reads */
+    DWORD unwritablePointers; /* a pointer the library writes (an out buffer, handle,
+                                 id or length) that lies in no locked block nor
+                                 writable memory of the caller's for the bytes written */
 } TAMBY_DIAGNOSTICS;
 #pragma pack(pop)
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "callerpointer.h"
 #include "exportcall.h"
 #include "handles.h"
 #include "memory.h"
@@ -73,12 +74,14 @@ Note* FindNote(NOTEHANDLE note)
 
 STATUS FindDesignNote(const DbFile& file, const char* name, WORD noteClass, NOTEID* id, bool alias)
 {
-    if (!name || !id)
+    if (!name || !id || !CallerWritesOut(id))
         return TAMBY_ERR_BAD_PARAM;
     *id = 0;
     if (noteClass != TAMBY_NOTE_CLASS_VIEW)
         return TAMBY_ERR_NOT_SUPPORTED;
-    size_t length = strnlen(name, tambyfmt::kMaxDesignName + 1);
+    size_t length = 0;
+    if (!CallerText(name, tambyfmt::kMaxDesignName + 1, &length))
+        return TAMBY_ERR_BAD_PARAM;
     if (length > tambyfmt::kMaxDesignName)
         return TAMBY_ERR_NOT_FOUND;
     return file.FindDesign(std::string(name, length), alias, id) ? TAMBY_OK : TAMBY_ERR_NOT_FOUND;
@@ -109,7 +112,7 @@ STATUS WINAPI TBXFindDesignAlias(DBHANDLE db, const char* name, WORD noteClass, 
 STATUS WINAPI TBXNoteOpen(DBHANDLE db, NOTEID id, WORD flags, NOTEHANDLE* note)
 {
     return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
-        if (!note || flags != 0)
+        if (!note || flags != 0 || !CallerWritesOut(note))
             return TAMBY_ERR_BAD_PARAM;
         *note = 0;
         const ObjectInfo* object = file->Find(id);
@@ -146,7 +149,8 @@ STATUS WINAPI TBXNoteFindItem(NOTEHANDLE note, const char* name, WORD nameLength
                               TAMBY_BLOCK* value, DWORD* valueLength)
 {
     return ExportOn(FindNote, note, [&](const Note* open) -> STATUS {
-        if (!name || reserved || !type || !value || !valueLength)
+        if (!name || reserved || !type || !value || !valueLength || !CallerReads(name, nameLength) ||
+            !CallerWritesOut(type) || !CallerWritesOut(value) || !CallerWritesOut(valueLength))
             return TAMBY_ERR_BAD_PARAM;
         for (const Item& item : open->items) {
             if (item.name.size() != nameLength || memcmp(item.name.data(), name, nameLength) != 0)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "callerpointer.h"
 #include "constants.h"
 #include "exportcall.h"
 #include "netpath.h"
@@ -132,11 +133,11 @@ int TranslateCharacter(WORD mode, const BYTE* in, size_t length, bool valid, cha
     return count;
 }
 
-// A NUL-terminated text of at most limit bytes; false when longer.
+// A caller's NUL-terminated text of at most limit bytes; false when longer or when
+// its readable memory ends before its NUL.
 bool BoundedLength(const char* text, size_t limit, size_t* length)
 {
-    *length = strnlen(text, limit + 1);
-    return *length <= limit;
+    return CallerText(text, limit + 1, length) && *length <= limit;
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -152,8 +153,10 @@ WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD 
     return Export<WORD>(0, [&]() -> WORD {
         if (!in || !out || (mode != TAMBY_TRANSLATE_TO_CLIENT && mode != TAMBY_TRANSLATE_FROM_CLIENT))
             return 0;
+        size_t end = 0;
+        if (!CallerText(in, length, &end) || !CallerWrites(out, size))
+            return 0;
         const BYTE* bytes = reinterpret_cast<const BYTE*>(in);
-        size_t end = strnlen(in, length);
         size_t written = 0;
         for (size_t i = 0; i < end;) {
             if (bytes[i] < 0x80) {
@@ -181,7 +184,7 @@ WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD 
 STATUS WINAPI OSPathNetConstruct(const char* port, const char* server, const char* file, char* out)
 {
     return Export([&]() -> STATUS {
-        if (port || !file || !out)
+        if (port || !file || !out || !CallerWrites(out, TAMBY_MAXPATH))
             return TAMBY_ERR_BAD_PARAM;
         size_t serverLength = 0, fileLength = 0;
         if ((server && !BoundedLength(server, TAMBY_MAXPATH, &serverLength)) ||
@@ -199,7 +202,8 @@ STATUS WINAPI OSPathNetConstruct(const char* port, const char* server, const cha
 STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* file)
 {
     return Export([&]() -> STATUS {
-        if (!path || port)
+        if (!path || port || (server && !CallerWrites(server, TAMBY_MAXPATH)) ||
+            (file && !CallerWrites(file, TAMBY_MAXPATH)))
             return TAMBY_ERR_BAD_PARAM;
         size_t length = 0;
         bool fits = BoundedLength(path, kMaxTextScan, &length);
@@ -224,7 +228,7 @@ STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* f
 STATUS WINAPI DNAbbreviate(DWORD flags, const char* templateName, const char* name, char* out, WORD size, WORD* length)
 {
     return Export([&]() -> STATUS {
-        if (!name || !out)
+        if (!name || !out || !CallerWrites(out, size) || (length && !CallerWritesOut(length)))
             return TAMBY_ERR_BAD_PARAM;
         if (flags != 0 || templateName) {
             if (size > 0)
