@@ -7,7 +7,7 @@ namespace host {
 
 namespace {
 
-enum CommandMask : unsigned { kInstall = 1, kPick = 2, kImport = 4, kBrowse = 8 };
+enum CommandMask : unsigned { kInstall = 1, kPick = 2, kImport = 4, kBrowse = 8, kViews = 16 };
 
 struct CommandName {
     const wchar_t* name;
@@ -20,6 +20,7 @@ const CommandName kCommands[] = {
     {L"pick", Command::Pick, kPick},
     {L"import", Command::Import, kImport},
     {L"browse", Command::Browse, kBrowse},
+    {L"views", Command::Views, kViews},
     {L"help", Command::Help, 0},
     {L"--help", Command::Help, 0},
     {L"-h", Command::Help, 0},
@@ -39,8 +40,8 @@ struct ValueOption {
 const ValueOption kValueOptions[] = {
     {L"--version", kInstall, &Arguments::version, nullptr, nullptr, false},
     {L"--server", kInstall, nullptr, nullptr, &Arguments::servers, false},
-    {L"--server", kImport, &Arguments::server, nullptr, nullptr, true},
-    {L"--file", kImport, &Arguments::file, &Arguments::haveFile, nullptr, false},
+    {L"--server", kImport | kViews, &Arguments::server, nullptr, nullptr, true},
+    {L"--file", kImport | kViews, &Arguments::file, &Arguments::haveFile, nullptr, false},
     {L"--view", kImport | kBrowse, &Arguments::view, &Arguments::haveView, nullptr, false},
     {L"--csv", kImport | kBrowse, &Arguments::output, nullptr, nullptr, false},
     {L"--xlsx", kImport | kBrowse, &Arguments::workbook, nullptr, nullptr, false},
@@ -83,6 +84,10 @@ const struct {
     {Command::Browse,
      L"  sheethost browse --view V [--xlsx OUT] [--csv OUT] [--tsv] [--unattended]\n"
      L"      pick, then import view V of the chosen database\n"},
+    {Command::Views,
+     L"  sheethost views [--server S] --file F\n"
+     L"      list the views of database F (on server S), each with its aliases, in the\n"
+     L"      database's order: the names that --view takes\n"},
     {Command::Version,
      L"  sheethost --version\n"
      L"      print the version\n"},
@@ -132,7 +137,7 @@ std::wstring UsageText(Command command)
     for (const auto& part : kCommandUsage)
         if (command == Command::None || command == Command::Help || part.command == command)
             text += part.text;
-    if (command != Command::InstallClient)
+    if (command != Command::InstallClient && command != Command::Views)
         text += kUnattendedUsage;
     return text + kExitCodes;
 }
@@ -239,6 +244,10 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
             return Refuse(error, L"import needs --file");
         if (!arguments->haveView)
             return Refuse(error, L"import needs --view");
+        break;
+    case Command::Views:
+        if (!arguments->haveFile)
+            return Refuse(error, L"views needs --file");
         break;
     default:
         break;

@@ -8,6 +8,9 @@
 
 namespace host {
 
+// The longest design name (view name or alias) of the client, in its character set.
+constexpr size_t kMaxDesignNameBytes = 1024;
+
 // Buffers handed to GetDBInfoFromDesktop: the largest length the browser uses unchanged.
 constexpr unsigned kPickBufferSize = 260;
 

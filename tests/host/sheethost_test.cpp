@@ -414,12 +414,37 @@ TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
         EXPECT_EQ(c.exitCode, import.exitCode);
         EXPECT_TRUE(Contains(import.err, "sheethost: " + support::AnsiToUtf8(c.message))) << import.err;
         EXPECT_TRUE(import.out.empty()) << import.out;
+        if (c.exitCode != kCannotOpen)
+            continue;
+        // views opens the database as the import does, and says the same.
+        ProgramResult views = RunHost("views " + c.arguments.substr(0, c.arguments.find(" --view")));
+        EXPECT_EQ(c.exitCode, views.exitCode);
+        EXPECT_TRUE(Contains(views.err, "sheethost: " + support::AnsiToUtf8(c.message))) << views.err;
+        EXPECT_TRUE(views.out.empty()) << views.out;
     }
 
     ASSERT_TRUE(support::UnregisterClients());
     ProgramResult noClient = RunHost("import --file sales\\daily.tdb --view ByPerson");
     EXPECT_EQ(unsigned(kSetup), noClient.exitCode);
     EXPECT_TRUE(Contains(noClient.err, "no Tamby client is installed")) << noClient.err;
+}
+
+TEST_F(HostSampleClient, ViewsListsEachViewWithItsAliasesInTheDatabasesOrder)
+{
+    InstallSamples();
+    ProgramResult local = RunHost("views --file sales\\daily.tdb");
+    EXPECT_EQ(0u, local.exitCode) << local.err;
+    // On a pipe the list is UTF-8, as the table is.
+    EXPECT_EQ("担当者別  (alias ByPerson)\n日付別  (alias ByDate)\n全種類  (alias AllKinds)\n空のビュー  (alias Empty)\n",
+              local.out);
+    AddDatabase("plain.tdb",
+                "{\"kind\": \"database\", \"title\": \"p\", \"views\": ["
+                "{\"name\": \"Zeta\", \"aliases\": [\"Z1\", \"Z2\"], \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], "
+                "\"entries\": []}, {\"name\": \"Alpha\", \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], "
+                "\"entries\": []}]}");
+    ProgramResult plain = RunHost("views --file plain.tdb");
+    EXPECT_EQ(0u, plain.exitCode) << plain.err;
+    EXPECT_EQ("Zeta  (alias Z1, Z2)\nAlpha\n", plain.out);
 }
 
 TEST_F(HostSampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
