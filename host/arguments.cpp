@@ -155,14 +155,20 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
     arguments->command = named->command;
     const unsigned mask = named->mask;
     if (arguments->command == Command::Help) {
-        // help COMMAND: that command's part.
-        const CommandName* about = argv.size() > 1 ? FindCommand(argv[1]) : nullptr;
-        if (about && about->mask)
+        // help [COMMAND]: all, or that command's part.
+        if (argv.size() > 2)
+            return Refuse(error, L"unexpected argument \"" + argv[2] + L"\"");
+        if (argv.size() == 1)
+            return true;
+        const CommandName* about = FindCommand(argv[1]);
+        if (!about)
+            return Refuse(error, L"no help on \"" + argv[1] + L"\": name a command");
+        if (about->command != Command::Help)
             arguments->helpFor = about->command;
         return true;
     }
     if (arguments->command == Command::Version)
-        return true;
+        return argv.size() == 1 || Refuse(error, L"--version takes no argument, not \"" + argv[1] + L"\"");
     for (size_t i = 1; i < argv.size(); ++i) {
         const CommandName* asked = FindCommand(argv[i]);
         if (asked && asked->command == Command::Help && argv[i] != L"help") {
