@@ -56,6 +56,7 @@ struct FlagOption {
 const FlagOption kFlagOptions[] = {
     {L"--tsv", kImport | kBrowse, &Arguments::tsv},
     {L"--unattended", kPick | kImport | kBrowse, &Arguments::unattended},
+    {L"--samples", kInstall, &Arguments::samples},
 };
 
 // The usage text: a part for each command, then what every command shares.
@@ -64,11 +65,13 @@ const struct {
     const wchar_t* text;
 } kCommandUsage[] = {
     {Command::InstallClient,
-     L"  sheethost install-client DIR [--version V] [--server NAME[=FOLDER]]...\n"
+     L"  sheethost install-client DIR [--version V] [--server NAME[=FOLDER]]... [--samples]\n"
      L"      install the replacement Tamby client into DIR and register it as version V\n"
      L"      (a number such as 9.0, the default); each --server lists a server whose\n"
      L"      databases lie in FOLDER (default DIR\\servers\\NAME; a relative FOLDER is\n"
-     L"      taken from the current folder)\n"},
+     L"      taken from the current folder); --samples adds the sample workspace of\n"
+     L"      samples\\manifest.txt beside the programs: its servers and every database\n"
+     L"      and the workspace, built with tambymkdb\n"},
     {Command::Pick,
      L"  sheethost pick [--unattended]\n"
      L"      let the user choose a database of the client's workspace; print it\n"},

@@ -25,6 +25,7 @@ struct Arguments {
     bool haveView = false;
     bool tsv = false;
     bool unattended = false;
+    bool samples = false;                    // install-client --samples
 };
 
 // argv without the program name. On failure error says what is wrong.
