@@ -99,7 +99,7 @@ const struct {
 const wchar_t kUnattendedUsage[] =
     L"  --unattended answers the browse dialog with the database it selects on opening\n"
     L"  and OK, and prints every message box to standard error and closes it; where no\n"
-    L"  one can see a window (Wine's null graphics driver) that is done anyway.\n";
+    L"  one can see a window (Wine's null graphics driver, or none) that is done anyway.\n";
 
 const wchar_t kExitCodes[] =
     L"exit codes: 0 done, 1 no database chosen, 2 bad arguments, 3 a library or the\n"
