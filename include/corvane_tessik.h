@@ -90,7 +90,7 @@ TESSIK_PIN(sizeof(char*) == TESSIK_TABLE_SLOT_SIZE, "32-bit cell pointers");
 /* ---- the exports ------------------------------------------------------------------------- */
 /* The libraries export these through .def files, under their undecorated names.
  * Corvane's own code (CORVANE_BUILD), and a program that links it in instead of
- * loading Corvane.dll (CORVANE_LINKED_IN, as in corvane/foundation/export.h), define
+ * loading Corvane.dll (CORVANE_LINKED_IN, as Corvane's own tests do), define
  * GetDBInfoFromDesktop; every other program imports it. */
 #if defined(CORVANE_BUILD) || defined(CORVANE_LINKED_IN)
 #define CORVANE_PLAIN_API

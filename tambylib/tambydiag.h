@@ -1,8 +1,9 @@
 /*
  * What the replacement client library TAMBYLIB.dll offers tests beyond the client
  * interface (corvane/client/tambyapi.h): what it holds and what it refused as misuse,
- * a reset of its counters, the size of a block, and the status of an injected fault.
- * Corvane and Tessik never use it; tests and benchmarks read it through these exports.
+ * a reset of its counters, the size of a block, and the status of an injected fault;
+ * and the design names of a database, which sheethost's views command lists. Corvane
+ * and Tessik never use it; tests, benchmarks and sheethost bind these exports by name.
  *
  * Fault injection is set in tamby.ini [Tamby] FailCall=N, FailAlloc=N, FailStatus=S,
  * read at every TambyInit that starts the run time. The layout of the library's memory
@@ -24,6 +25,7 @@ extern "C" {
 #define TAMBY_ORD_TambyDiagnostics  3100
 #define TAMBY_ORD_TambyDiagReset    3101
 #define TAMBY_ORD_TambyBlockSize    3102
+#define TAMBY_ORD_TambyDesignName   3103
 
 #pragma pack(push, 1)
 /* What is open or held right now, and what was counted since load or TambyDiagReset
@@ -73,6 +75,16 @@ STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out);
 void   WINAPI TambyDiagReset(void);
 /* The size of a block, for tests that check what the library hands out in it. */
 STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size);
+
+/* Kinds of a design name (as stored in the file). */
+#define TAMBY_DESIGN_NAME  1
+#define TAMBY_DESIGN_ALIAS 2
+/* Entry index of a database's design names, in the file's order: its note id, its kind
+ * and its bytes in the client's character set (not terminated) into out of size bytes;
+ * length gets the name's length. TAMBY_ERR_NOT_FOUND past the last entry,
+ * TAMBY_ERR_RANGE (with length set) when out is too small. */
+STATUS WINAPI TambyDesignName(DBHANDLE db, DWORD index, NOTEID* id, WORD* kind, char* out, WORD size,
+                              WORD* length);
 
 #ifdef __cplusplus
 }

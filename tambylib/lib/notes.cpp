@@ -13,6 +13,7 @@
 #include "objects.h"
 #include "runtime.h"
 #include "tambylib/format/bytereader.h"
+#include "tambylib/tambydiag.h"
 #include "tambylib/format/tambyformat.h"
 
 namespace tamby {
@@ -106,6 +107,29 @@ STATUS WINAPI TBXFindDesignAlias(DBHANDLE db, const char* name, WORD noteClass, 
 {
     return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) {
         return FindDesignNote(*file, name, noteClass, id, true);
+    });
+}
+
+static_assert(TAMBY_DESIGN_NAME == tambyfmt::kNameKindName && TAMBY_DESIGN_ALIAS == tambyfmt::kNameKindAlias,
+              "TambyDesignName hands out the stored kinds");
+
+STATUS WINAPI TambyDesignName(DBHANDLE db, DWORD index, NOTEID* id, WORD* kind, char* out, WORD size,
+                              WORD* length)
+{
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
+        if (!id || !kind || !length || (!out && size))
+            return TAMBY_ERR_BAD_PARAM;
+        const auto& designs = file->DesignNames();
+        if (index >= designs.size())
+            return TAMBY_ERR_NOT_FOUND;
+        const DesignName& design = designs[index];
+        *id = design.id;
+        *kind = design.kind;
+        *length = static_cast<WORD>(design.name.size());
+        if (design.name.size() > size)
+            return TAMBY_ERR_RANGE;
+        memcpy(out, design.name.data(), design.name.size());
+        return TAMBY_OK;
     });
 }
 
