@@ -346,6 +346,61 @@ TEST_F(HostSampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
     }
 }
 
+// An output never replaces an input of its run, nor a file of the user's that has the
+// name a temporary file would take; a failed write leaves no temporary file behind.
+TEST_F(HostSampleClient, OutputsNeverReplaceFilesTheyDidNotWrite)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    std::string database = dir_ + "\\data\\sales\\daily.tdb";
+    std::string customers = dir_ + "\\servers\\srv01\\sales\\customers.tdb";
+    std::string workspace = dir_ + "\\data\\desktop.dsk";
+    std::string settings = dir_ + "\\tamby.ini";
+    const std::string inputs[] = {database, customers, workspace, settings};
+    std::vector<std::string> before;
+    for (const std::string& input : inputs)
+        before.push_back(support::ReadBytes(input));
+    const std::string daily = "--file sales\\daily.tdb --view ByDate ";
+    struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
+        {"CSV over the database", daily + "--csv " + Quote(database),
+         "--csv names the database being imported, " + database},
+        {"workbook over the database by another spelling", daily + "--xlsx " + Quote(dir_ + "\\DATA\\.\\sales\\DAILY.TDB"),
+         "--xlsx names the database being imported"},
+        {"a server's database", "--server srv01 --file sales\\customers.tdb --view ByCompany --csv " + Quote(customers),
+         "--csv names the database being imported, " + customers},
+        {"the workspace file", daily + "--xlsx " + Quote(workspace), "--xlsx names the client's workspace file"},
+        {"the settings file", daily + "--csv out.csv --xlsx " + Quote(settings),
+         "--xlsx names the client's settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramResult refused = RunHost("import " + c.arguments + " --unattended");
+        EXPECT_EQ(unsigned(kUsage), refused.exitCode);
+        EXPECT_TRUE(Contains(refused.err, c.message)) << refused.err;
+    }
+    for (size_t i = 0; i < std::size(inputs); ++i)
+        EXPECT_EQ(before[i], support::ReadBytes(inputs[i])) << inputs[i];
+
+    std::string csv = root_ + "\\out.csv";
+    ASSERT_TRUE(support::WriteBytes(csv + ".new", "the user's own"));
+    ProgramResult written = RunHost("import " + daily + "--csv " + Quote(csv) + " --unattended");
+    ASSERT_EQ(0u, written.exitCode) << written.err;
+    EXPECT_EQ(0u, support::ReadBytes(csv).find("\xEF\xBB\xBF")) << "a CSV, with its byte order mark";
+    EXPECT_EQ("the user's own", support::ReadBytes(csv + ".new"));
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((root_ + "\\out.csv*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"out.csv", "out.csv.new"}), names) << "no temporary file is left";
+}
+
 TEST_F(HostSampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
 {
     InstallSamples();
