@@ -85,12 +85,11 @@ __attribute__((target("sse2"))) bool QuotientIs(double magnitude, unsigned long 
     return _mm_cvtsd_f64(quotient) == magnitude;
 }
 
-// The digits of m with a decimal point before the last decimals ones, and a NUL, into
-// out; -1 when they do not fit in size bytes. Written from the end.
+// The count digits of m with a decimal point before the last decimals ones, and a NUL,
+// into out; -1 when they do not fit in size bytes. Written from the end.
 template <typename Unsigned>
-int WriteDecimal(bool negative, Unsigned m, int decimals, char* out, size_t size)
+int WriteDecimal(bool negative, Unsigned m, int count, int decimals, char* out, size_t size)
 {
-    int count = CountDigits(m);
     if (count <= decimals)
         count = decimals + 1;  // leading zeros of 0.00ddd
     int length = (negative ? 1 : 0) + count + (decimals > 0 ? 1 : 0);
@@ -114,19 +113,22 @@ int WriteDecimal(bool negative, Unsigned m, int decimals, char* out, size_t size
 template <typename Unsigned>
 int WriteShortest(bool negative, Unsigned m, int decimals, char* out, size_t size)
 {
-    int exponent = CountDigits(m) - 1 - decimals;  // of the leading digit
+    int count = CountDigits(m);
+    int exponent = count - 1 - decimals;  // of the leading digit
     while (decimals > 0 && m % 10 == 0) {
         m /= 10;
         --decimals;
+        --count;
     }
-    int significant = CountDigits(m);
-    if (decimals == 0)
+    if (exponent >= kLeastPrecision) {
+        // Only a whole number gets here; its trailing zeros are not significant.
+        int significant = count;
         for (Unsigned rest = m; rest % 10 == 0; rest /= 10)
             --significant;  // m is not 0
-    int precision = significant > kLeastPrecision ? significant : kLeastPrecision;
-    if (exponent >= precision)
-        return -1;
-    return WriteDecimal(negative, m, decimals, out, size);
+        if (exponent >= significant)
+            return -1;
+    }
+    return WriteDecimal(negative, m, count, decimals, out, size);
 }
 
 int FormatShortDecimal(double value, char* out, size_t size)
