@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "console.h"
 #include "host/calls/import.h"
+#include "host/calls/inputs.h"
 #include "host/calls/pick.h"
 #include "host/calls/unattended.h"
 #include "host/writers/delimited.h"
@@ -170,9 +171,35 @@ bool AnswerMessageBoxes(const Unattended& unattended, const Module& library, con
     return false;
 }
 
+// An output over an input of the run would destroy what it was made from: refused
+// before anything is read or written.
+bool OutputsSpareInputs(const Arguments& arguments, const ImportRequest& request, std::wstring* error)
+{
+    const struct {
+        const wchar_t* option;
+        const std::wstring& path;
+    } outputs[] = {{L"--csv", arguments.output}, {L"--xlsx", arguments.workbook}};
+    std::vector<RunInput> inputs = ImportInputs(request);
+    for (const auto& output : outputs) {
+        if (output.path.empty() || WritesToStandardOutput(output.path))
+            continue;
+        std::wstring full = FullPath(output.path);
+        for (const RunInput& input : inputs) {
+            if (!SamePath(full.empty() ? output.path : full, input.path))
+                continue;
+            *error = std::wstring(output.option) + L" names " + input.what + L", " + input.path +
+                     L": an output never replaces an input of the run";
+            return false;
+        }
+    }
+    return true;
+}
+
 int Import(const Arguments& arguments, const ImportRequest& request, const Unattended& unattended)
 {
     std::wstring error;
+    if (!OutputsSpareInputs(arguments, request, &error))
+        return Failure(kExitUsage, error);
     ImportLibraries libraries;
     if (!LoadImport(&libraries, &error) ||
         !AnswerMessageBoxes(unattended, libraries.tessik, kTessikLibrary, &error))

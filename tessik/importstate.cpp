@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "globalblock.h"
+#include "longcell.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void ResetImportState(ViewImportState* state)
     memset(&state->saved, 0, sizeof state->saved);
     state->cells.stored = 0;
     ForgetCellTable(&state->cells);
-    state->log.headerWritten = 0;
+    ForgetLongCellLog(&state->log);
     state->analysed = 0;
 }
 
@@ -73,7 +74,7 @@ void ReleaseWorkingBuffers(ViewImportState* state)
     FreeAndClear(&state->saved.values);
     state->saved.size = 0;
     state->saved.room = 0;
-    state->log.headerWritten = 0;
+    ForgetLongCellLog(&state->log);
 }
 
 void ReleaseCellTable(CurrentTable* cells)

@@ -56,8 +56,11 @@ struct EarlierTables {
 };
 
 struct LongCellLog {
-    DWORD headerWritten;
-    char path[TESSIK_LOG_PATH_SIZE];
+    DWORD headerWritten;  // the warning is due
+    char path[TESSIK_LOG_PATH_SIZE];  // the file the warning names
+    DWORD wrote;  // this import has written to the file at path ...
+    DWORD end;    // ... which then ended here
+    DWORD waited;  // milliseconds this import waited for other writers
 };
 
 struct ViewImportState {

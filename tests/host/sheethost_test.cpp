@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -321,6 +323,61 @@ TEST_F(HostSampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
     }
 }
 
+// An output never replaces an input of its run, nor a file of the user's that has the
+// name a temporary file would take; a failed write leaves no temporary file behind.
+TEST_F(HostSampleClient, OutputsNeverReplaceFilesTheyDidNotWrite)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    std::string database = dir_ + "\\data\\sales\\daily.tdb";
+    std::string customers = dir_ + "\\servers\\srv01\\sales\\customers.tdb";
+    std::string workspace = dir_ + "\\data\\desktop.dsk";
+    std::string settings = dir_ + "\\tamby.ini";
+    const std::string inputs[] = {database, customers, workspace, settings};
+    std::vector<std::string> before;
+    for (const std::string& input : inputs)
+        before.push_back(support::ReadBytes(input));
+    const std::string daily = "--file sales\\daily.tdb --view ByDate ";
+    struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
+        {"CSV over the database", daily + "--csv " + Quote(database),
+         "--csv names the database being imported, " + database},
+        {"workbook over the database by another spelling", daily + "--xlsx " + Quote(dir_ + "\\DATA\\.\\sales\\DAILY.TDB"),
+         "--xlsx names the database being imported"},
+        {"a server's database", "--server srv01 --file sales\\customers.tdb --view ByCompany --csv " + Quote(customers),
+         "--csv names the database being imported, " + customers},
+        {"the workspace file", daily + "--xlsx " + Quote(workspace), "--xlsx names the client's workspace file"},
+        {"the settings file", daily + "--csv out.csv --xlsx " + Quote(settings),
+         "--xlsx names the client's settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramResult refused = RunHost("import " + c.arguments + " --unattended");
+        EXPECT_EQ(unsigned(kUsage), refused.exitCode);
+        EXPECT_TRUE(Contains(refused.err, c.message)) << refused.err;
+    }
+    for (size_t i = 0; i < std::size(inputs); ++i)
+        EXPECT_EQ(before[i], support::ReadBytes(inputs[i])) << inputs[i];
+
+    std::string csv = root_ + "\\out.csv";
+    ASSERT_TRUE(support::WriteBytes(csv + ".new", "the user's own"));
+    ProgramResult written = RunHost("import " + daily + "--csv " + Quote(csv) + " --unattended");
+    ASSERT_EQ(0u, written.exitCode) << written.err;
+    EXPECT_EQ(0u, support::ReadBytes(csv).find("\xEF\xBB\xBF")) << "a CSV, with its byte order mark";
+    EXPECT_EQ("the user's own", support::ReadBytes(csv + ".new"));
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((root_ + "\\out.csv*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"out.csv", "out.csv.new"}), names) << "no temporary file is left";
+}
+
 TEST_F(HostSampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
 {
     InstallSamples();
@@ -437,6 +494,71 @@ TEST_F(HostSampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
     EXPECT_TRUE(Contains(import.err, "\n  " + log + "\nunattended: pressing OK\n")) << import.err;
     std::string logged = support::ReadBytes(log);
     EXPECT_TRUE(Contains(logged, "ByPerson\r\n[G6]\r\n" + U("12/02 10:15 お客様より電話。"))) << logged;
+}
+
+// Four hosts import views of many long cells at once into one work folder: every text
+// reaches the log exactly once, under a header naming its own database and view.
+TEST_F(HostSampleClient, LongCellsOfFourHostsAtOnceAreAllLoggedUnderTheirOwnHeaders)
+{
+    ProgramResult install = RunHost("install-client " + Quote(dir_));
+    ASSERT_EQ(0u, install.exitCode) << install.err;
+    const int kHosts = 4, kCells = 600;
+    auto textOf = [](int host, int row) {
+        std::string start = "h" + std::to_string(host) + "-" + std::to_string(row) + "-";
+        return start + std::string(600 - start.size(), static_cast<char>('a' + host));
+    };
+    for (int host = 0; host < kHosts; ++host) {
+        std::string entries;
+        for (int row = 0; row < kCells; ++row)
+            entries += std::string(row ? "," : "") + "{\"values\": [{\"text\": \"" + textOf(host, row) + "\"}]}";
+        AddDatabase("h" + std::to_string(host) + ".tdb",
+                    "{\"kind\": \"database\", \"title\": \"t\", \"views\": [{\"name\": \"Long\", \"columns\": "
+                    "[{\"item\": \"a\", \"title\": \"A\"}], \"entries\": [" + entries + "]}]}");
+    }
+    std::vector<ProgramResult> results(kHosts);
+    std::vector<std::thread> hosts;
+    for (int host = 0; host < kHosts; ++host)
+        hosts.emplace_back([&, host] {
+            std::string csv = root_ + "\\h" + std::to_string(host) + ".csv";
+            results[host] = RunHost("import --file h" + std::to_string(host) + ".tdb --view Long --csv " + Quote(csv) +
+                                    " --unattended");
+        });
+    for (std::thread& host : hosts)
+        host.join();
+    for (const ProgramResult& result : results)
+        ASSERT_EQ(0u, result.exitCode) << result.err;
+
+    std::string log = support::ReadBytes(work_ + "\\Corvane.txt");
+    std::map<std::string, int> seen;
+    int header = -1, headers = 0;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find("\r\n", at);
+        ASSERT_NE(std::string::npos, end) << "every line ends with CR LF";
+        std::string line = log.substr(at, end - at);
+        at = end + 2;
+        if (line.empty() || line[0] != '[') {
+            size_t name = line.find("   ");
+            ASSERT_NE(std::string::npos, name) << "a header line: " << line;
+            std::string names = line.substr(name + 3);
+            ASSERT_EQ(" Long", names.substr(names.size() - 5)) << line;
+            header = names[names.size() - 10] - '0';
+            ASSERT_EQ("h" + std::to_string(header) + ".tdb Long", names.substr(names.size() - 11)) << line;
+            ++headers;
+            continue;
+        }
+        size_t textEnd = log.find("\r\n", at);
+        ASSERT_NE(std::string::npos, textEnd);
+        std::string text = log.substr(at, textEnd - at);
+        at = textEnd + 2;
+        ASSERT_GE(header, 0) << "a text before any header";
+        EXPECT_EQ("h" + std::to_string(header) + "-", text.substr(0, 3)) << "under another host's header";
+        ++seen[text];
+    }
+    EXPECT_GE(headers, kHosts);
+    for (int host = 0; host < kHosts; ++host)
+        for (int row = 0; row < kCells; ++row)
+            ASSERT_EQ(1, seen[textOf(host, row)]) << "host " << host << ", row " << row;
+    EXPECT_EQ(size_t(kHosts * kCells), seen.size());
 }
 
 TEST_F(HostSampleClient, UnattendedBrowseTakesTheDatabaseSelectedOnOpening)

@@ -190,4 +190,10 @@ TEST(TambymkdbErrors, JapaneseOutputPath)
     std::string message;
     ASSERT_TRUE(support::BuildDatabase(out, R"({"kind": "database", "title": "日報"})", &message)) << message;
     EXPECT_TRUE(support::FileExists(out));
+    // Messages reach a pipe as UTF-8, whatever the system code page.
+    std::string missing = dir + "\\" + support::Utf8ToAnsi("無い.json");
+    support::ProgramResult run = support::RunProgram(support::Quote(support::ExeDir() + "\\tambymkdb.exe") + " " +
+                                                     support::Quote(out) + " " + support::Quote(missing));
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_NE(std::string::npos, run.err.find("tambymkdb: cannot read " + dir + "\\無い.json: ")) << run.err;
 }
