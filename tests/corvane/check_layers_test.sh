@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # check_layers.sh on a small tree of the parts, with one include planted at a time:
-# each case says whether the check must let it pass or fail it.
+# each case says whether the check must let it pass or fail it. A folder of the
+# compiler's stands beside it, with system headers that share a name with the tree's.
 set -u
 check="${1:?usage: check_layers_test.sh CHECK_LAYERS_SH}"
 tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+system=$(mktemp -d)
+trap 'rm -rf "$tree" "$system"' EXIT
+mkdir -p "$system/sys"
+: >"$system/limits.h"
+: >"$system/windows.h"
+: >"$system/sys/stat.h"
 
 for file in include/corvane_tessik.h \
-            corvane/foundation/base.cpp corvane/foundation/base.h \
+            corvane/foundation/base.cpp corvane/foundation/base.h corvane/foundation/limits.h \
             corvane/client/tambyapi.h corvane/client/bytereader.h corvane/client/readableextent.h \
             corvane/client/location.h corvane/client/location.cpp corvane/client/desktopread.cpp \
             corvane/browser/databasenode.h corvane/browser/listview.cpp \
@@ -30,6 +36,11 @@ host/calls/import.cpp          | #include <readableextent.h>                   |
 host/calls/import.cpp          | #include "bytereader.h"                       | fail
 host/calls/import.cpp          | #include "support/fixture.h"                  | fail
 host/calls/import.cpp          | #include "../../tessik/importstate.h"         | fail
+host/calls/import.cpp          | #include <limits.h>                           | pass
+host/calls/import.cpp          | #include "limits.h"                           | pass
+host/calls/import.cpp          | #include <sys/stat.h>                         | pass
+host/calls/import.cpp          | #include "foundation/limits.h"                | fail
+host/calls/import.cpp          | #include "corvane/foundation/limits.h"        | fail
 tambylib/lib/memory.cpp        | #include "runtime.h"                          | pass
 tambylib/lib/memory.cpp        | #include "tambyapi.h"                         | pass
 tambylib/lib/memory.cpp        | #include "../../corvane/client/tambyapi.h"    | pass
@@ -55,6 +66,8 @@ corvane/browser/listview.cpp   | #include "tessik/importstate.h"               |
 corvane/client/desktopread.cpp | #include "browser/databasenode.h"             | pass
 corvane/client/location.cpp    | #include "browser/databasenode.h"             | fail
 corvane/foundation/base.cpp    | #include "foundation/base.h"                  | pass
+corvane/foundation/base.cpp    | #include "limits.h"                           | pass
+corvane/client/location.cpp    | #include <limits.h>                           | pass
 corvane/foundation/base.cpp    | #include "client/location.h"                  | fail
 corvane/foundation/base.cpp    | #  include "client/location.h"                | fail
 include/corvane_tessik.h       | #include "corvane/client/tambyapi.h"          | fail
@@ -67,7 +80,7 @@ while IFS='|' read -r file line expected; do
   line=$(echo "$line" | sed 's/^ *//; s/ *$//')
   expected=$(echo "$expected" | xargs)
   printf '%s\n' "$line" >"$tree/$file"
-  if output=$(bash "$check" "$tree" 2>&1); then got=pass; else got=fail; fi
+  if output=$(bash "$check" "$tree" "$system" 2>&1); then got=pass; else got=fail; fi
   : >"$tree/$file"
   if [ "$got" != "$expected" ]; then
     echo "$file: $line: expected $expected, the check gave $got:"
@@ -75,6 +88,6 @@ while IFS='|' read -r file line expected; do
     status=1
   fi
 done <<<"$cases"
-bash "$check" "$tree" >/dev/null || { echo "the tree without planted includes fails"; status=1; }
+bash "$check" "$tree" "$system" >/dev/null || { echo "the tree without planted includes fails"; status=1; }
 [ $status -eq 0 ] && echo "check_layers.sh passes and fails each planted include as it should"
 exit $status
