@@ -87,20 +87,49 @@ constexpr const wchar_t* kWineNullDriver = L"null";
 // The static control that holds a message box's text.
 constexpr int kMessageBoxTextId = 0xFFFF;
 
-// Exit codes.
+// Exit codes: sheethost's own, and one for each result code of an import, from the
+// results' table of include/corvane_tessik.h.
 enum ExitCode {
     kExitOk = 0,
     kExitCancelled = 1,       // the user chose no database
     kExitUsage = 2,           // bad or missing arguments
     kExitSetup = 3,           // a library, an export or the client installation is missing
     kExitOutput = 4,          // an output file (CSV, TSV, workbook) cannot be written
-    kExitTooLarge = 10,       // import result 1
-    kExitCannotOpen = 11,     // import result 2
-    kExitNoView = 12,         // import result 3
-    kExitNoEntries = 13,      // import result 4
-    kExitImportFailed = 14,   // import result 5
     kExitBadResult = 15,      // an unknown result code or a malformed cell table
 };
+
+constexpr int ResultExitCode(int result)
+{
+    switch (result) {
+#define HOST_RESULT_EXIT(name, code, meaning, fromGet, exitCode, words) \
+    case name:                                                          \
+        return exitCode;
+        TESSIK_RESULTS(HOST_RESULT_EXIT)
+#undef HOST_RESULT_EXIT
+    default:
+        return kExitBadResult;
+    }
+}
+
+// A result's exit code is none of sheethost's own nor another result's.
+#define HOST_RESULT_EXIT(name, code, meaning, fromGet, exitCode, words) exitCode,
+constexpr int kResultExitCodes[] = {TESSIK_RESULTS(HOST_RESULT_EXIT)};
+#undef HOST_RESULT_EXIT
+constexpr bool ResultExitCodesAreTheirOwn()
+{
+    for (int i = 0; i < TESSIK_RESULT_COUNT; ++i) {
+        int code = kResultExitCodes[i];
+        if (i == TESSIK_OK ? code != kExitOk : code <= kExitOutput || code >= kExitBadResult)
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (kResultExitCodes[j] == code)
+                return false;
+    }
+    return true;
+}
+static_assert(sizeof kResultExitCodes / sizeof kResultExitCodes[0] == TESSIK_RESULT_COUNT,
+              "result codes run from 0 without a gap");
+static_assert(ResultExitCodesAreTheirOwn(), "each result has an exit code of its own");
 
 }  // namespace host
 
