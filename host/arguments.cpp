@@ -11,6 +11,10 @@ namespace host {
 
 namespace {
 
+// The client version install-client registers unless told another.
+constexpr const wchar_t* kDefaultClientVersion = L"9.0";
+
+
 enum CommandMask : unsigned { kInstall = 1, kPick = 2, kImport = 4, kBrowse = 8 };
 
 struct CommandName {

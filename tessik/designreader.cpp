@@ -15,6 +15,12 @@
 #include "globalblock.h"
 #include "tessik.h"
 
+// The view format this reader knows; header flags saying its columns are not analysed.
+#define TESSIK_VIEW_FORMAT_VERSION 1
+#define TESSIK_VFH_SKIP_COLUMNS    0xF0
+// Largest in-memory record that the read-structure operation may write here.
+#define TESSIK_RECORD_BUFFER_SIZE  64
+
 namespace {
 
 struct Record {

@@ -15,6 +15,11 @@ namespace host {
 
 namespace {
 
+// The smaller row limit, when the spreadsheet's own key exists.
+constexpr unsigned kMaxRowsWithSpreadsheetKey = TESSIK_MAX_ROWS_LIMITED;
+constexpr const wchar_t* kSpreadsheetKey = L"" TESSIK_ROW_LIMIT_KEY;
+
+
 class TermGuard {
 public:
     explicit TermGuard(TermTessikProc term) : term_(term) {}

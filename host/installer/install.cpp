@@ -16,6 +16,21 @@ namespace host {
 
 namespace {
 
+// The client's program file and settings file.
+constexpr const wchar_t* kClientProgram = L"tamby.exe";
+constexpr const wchar_t* kClientSettings = L"tamby.ini";
+// Its sections and keys: [Tamby] Directory=DATA, and [Servers] with NAME=FOLDER lines.
+constexpr const wchar_t* kSettingsSection = L"Tamby";
+constexpr const wchar_t* kDataFolderKey = L"Directory";
+constexpr const wchar_t* kServersSection = L"Servers";
+constexpr const wchar_t* kClientDataFolder = L"data";
+constexpr const wchar_t* kClientServersFolder = L"servers";
+// install-client over another folder names at most this many databases left behind.
+constexpr size_t kMaxFilesListed = 20;
+// Built beside sheethost.exe and installed as the client's program file.
+constexpr const wchar_t* kClientProgramSource = L"tambyclient.exe";
+
+
 struct Server {
     std::wstring name;
     std::wstring folder;
