@@ -10,8 +10,8 @@
 #include "cellconvert.h"
 #include "clientguard.h"
 #include "columnclass.h"
-#include "corvane/client/bytereader.h"
-#include "corvane/client/readableextent.h"
+#include "common/bytereader.h"
+#include "common/readableextent.h"
 #include "globalblock.h"
 #include "tessik.h"
 

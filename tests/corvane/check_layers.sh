@@ -17,21 +17,23 @@ root="${1:?usage: check_layers.sh ROOT [SYSTEM_DIR...]}"
 shift
 system_dirs=("$@")
 
-# part | what it may include besides its own folder (a folder ends in /)
+# part | what it may include besides its own folder: the shared pieces (common/), the
+# public header (include/), the client library's interface (a folder ends in /)
 allowed='
-corvane  | include/
-tessik   | include/ corvane/client/tambyapi.h corvane/client/bytereader.h corvane/client/readableextent.h
+corvane  | common/ include/
+tessik   | common/ include/ corvane/client/tambyapi.h
 host     | include/
 tambylib | corvane/client/tambyapi.h
 tools    | corvane/client/tambyapi.h tambylib/format/ tambylib/writer/ tessik/columnclass.h
 include  |
+common   |
 '
 # tools: tambymkdb writes the stand-in's files through its writer, and counts the
 # values of an entry by the importer's own rule for which columns have one.
 upward_allowed='^corvane/client/desktopread\.cpp corvane/browser/(databasenode|desktoppage)\.h$'
 
 cd "$root" || exit 2
-parts=(corvane tessik host tambylib tools include)
+parts=(corvane tessik host tambylib tools include common)
 for part in "${parts[@]}"; do
   [ -d "$part" ] || { echo "no folder $part in $root"; exit 2; }
 done

@@ -14,7 +14,7 @@ mkdir -p "$system/sys"
 
 for file in include/corvane_tessik.h \
             corvane/foundation/base.cpp corvane/foundation/base.h corvane/foundation/limits.h \
-            corvane/client/tambyapi.h corvane/client/bytereader.h corvane/client/readableextent.h \
+            corvane/client/tambyapi.h common/bytereader.h common/readableextent.h \
             corvane/client/location.h corvane/client/location.cpp corvane/client/desktopread.cpp \
             corvane/browser/databasenode.h corvane/browser/listview.cpp \
             tessik/exports.cpp tessik/importstate.h tessik/columnclass.h \
@@ -30,7 +30,7 @@ cases='
 host/calls/import.cpp          | #include "host/text.h"                        | pass
 host/calls/import.cpp          | #include "corvane_tessik.h"                   | pass
 host/calls/import.cpp          | #include <windows.h>                          | pass
-host/calls/import.cpp          | #include "corvane/client/bytereader.h"        | fail
+host/calls/import.cpp          | #include "common/bytereader.h"                | fail
 host/calls/import.cpp          | #include "client/tambyapi.h"                  | fail
 host/calls/import.cpp          | #include <readableextent.h>                   | fail
 host/calls/import.cpp          | #include "bytereader.h"                       | fail
@@ -49,8 +49,8 @@ tambylib/lib/memory.cpp        | #include "readableextent.h"                   |
 tambylib/lib/memory.cpp        | #include "client/location.h"                  | fail
 tambylib/lib/memory.cpp        | #include "corvane_tessik.h"                   | fail
 tessik/exports.cpp             | #include "importstate.h"                      | pass
-tessik/exports.cpp             | #include "client/bytereader.h"                | pass
-tessik/exports.cpp             | #include "client/readableextent.h"            | pass
+tessik/exports.cpp             | #include "common/bytereader.h"                | pass
+tessik/exports.cpp             | #include "common/readableextent.h"            | pass
 tessik/exports.cpp             | #include "corvane_tessik.h"                   | pass
 tessik/exports.cpp             | #include "client/location.h"                  | fail
 tessik/exports.cpp             | #include "host/text.h"                        | fail
@@ -59,7 +59,9 @@ tools/tambymkdb/main.cpp       | #include "tambywriter.h"                      |
 tools/tambymkdb/main.cpp       | #include "columnclass.h"                      | pass
 tools/tambymkdb/main.cpp       | #include "tambyapi.h"                         | pass
 tools/tambymkdb/main.cpp       | #include "importstate.h"                      | fail
-tools/tambymkdb/main.cpp       | #include "client/bytereader.h"                | fail
+tools/tambymkdb/main.cpp       | #include "common/bytereader.h"                | fail
+corvane/client/desktopread.cpp | #include "common/bytereader.h"                | pass
+common/bytereader.h            | #include "corvane_tessik.h"                   | fail
 corvane/browser/listview.cpp   | #include "client/location.h"                  | pass
 corvane/browser/listview.cpp   | #include "corvane_tessik.h"                   | pass
 corvane/browser/listview.cpp   | #include "tessik/importstate.h"               | fail
