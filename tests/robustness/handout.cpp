@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "corvane/client/readableextent.h"
+#include "common/readableextent.h"
 #include "corvane/client/tambyapi.h"
 #include "dblayout.h"
 #include "tambylib/tambydiag.h"
