@@ -26,6 +26,9 @@ constexpr const wchar_t* kClientKey = L"Software\\Pivra\\Tamby";
 constexpr const wchar_t* kClientPathValue = L"Path";
 constexpr const wchar_t* kClientNameValue = L"Name";
 constexpr const wchar_t* kClientLibrary = L"TAMBYLIB.dll";
+// The two libraries a host loads, beside sheethost.exe.
+constexpr const wchar_t* kCorvaneLibrary = L"Corvane.dll";
+constexpr const wchar_t* kTessikLibrary = L"Tessik.dll";
 constexpr const wchar_t* kClientSettings = L"tamby.ini";
 // Its sections and keys: [Tamby] Directory=DATA, and [Servers] with NAME=FOLDER lines.
 constexpr const wchar_t* kSettingsSection = L"Tamby";

@@ -10,10 +10,6 @@ namespace host {
 
 namespace {
 
-constexpr const wchar_t* kCorvaneLibrary = L"Corvane.dll";
-constexpr const wchar_t* kTessikLibrary = L"Tessik.dll";
-
-
 std::wstring LibraryPath(const wchar_t* name)
 {
     std::wstring folder = ProgramFolder();
