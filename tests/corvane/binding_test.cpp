@@ -19,9 +19,9 @@
 
 namespace {
 
-const int kInitializeSlot = 2;
-const int kTerminateSlot = 3;
-const int kValidateSlot = 4;
+const int kInitializeSlot = 1;
+const int kTerminateSlot = 2;
+const int kValidateSlot = 3;
 
 struct Plain : base {};
 
@@ -42,7 +42,7 @@ TEST(CorvaneBinding, BaseSlots)
     EXPECT_EQ(1, Slot(object, kTerminateSlot));
     EXPECT_EQ(0, object->IsInitialized());
     EXPECT_EQ(1, Slot(object, kValidateSlot)) << "terminated";
-    delete object;  // through the deleting destructor's slot
+    baseDelete(object);  // through the deleting destructor's slot
 }
 
 // Each class: base's Initialize and Terminate in slots 2 and 3 (they set the flags
@@ -88,14 +88,14 @@ TEST(CorvaneBinding, EachClassValidatesInSlotFour)
         EXPECT_EQ(0, Slot(flagsOnly, kValidateSlot)) << "the flag alone is not enough";
         EXPECT_EQ(1, Slot(flagsOnly, kTerminateSlot));
         EXPECT_EQ(0, flagsOnly->IsInitialized());
-        delete flagsOnly;
+        baseDelete(flagsOnly);
 
         base* ready = c.make();
         ASSERT_NE(nullptr, ready);
         EXPECT_EQ(1, c.initialise(ready));
         EXPECT_EQ(1, Slot(ready, kValidateSlot)) << "after the class's initialise";
         c.terminate(ready);
-        delete ready;
+        baseDelete(ready);
     }
     EXPECT_EQ(1, attachedTo.setTerminate());
 }

@@ -46,7 +46,7 @@ TEST_F(CorvaneBrowserDialog, ExportedProcedureRunsTheTemplateWithAnOwnBrowseObje
     EXPECT_EQ(0, browse->listviewGetHighlight(highlight));
 
     EXPECT_EQ(1, browse->listviewTerminate());
-    delete browse;
+    baseDelete(browse);
     EXPECT_TRUE(NothingHeld());
     EXPECT_TRUE(support::ThreadDialogs().empty());
 }
