@@ -23,12 +23,8 @@ HEADERS = [
     "corvane/browser/ldlist.h", "corvane/browser/browsedialog.h",
     "corvane/browser/listview.h",
 ]
-# The few Win32 names the headers use, as the platform's headers define them.
-WINDOWS_H = """#pragma once
-typedef void* HANDLE;
-typedef struct _RTL_CRITICAL_SECTION { void* a; long b; long c; void* d; void* e; unsigned long f; } CRITICAL_SECTION;
-#define WINAPI __stdcall
-"""
+# Stands in for the platform's SDK, which clang with an MSVC target has not here.
+SDK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "msvcsdk")
 CLASSES_WITH_VTABLE = ["base", "set", "iterator", "ini", "res", "threaddata"]
 
 
@@ -38,7 +34,7 @@ def declarations(root, target, scratch):
     with open(source, "w") as out:
         out.writelines('#include "%s"\n' % h for h in HEADERS)
     dump = subprocess.run(
-        ["clang", "--target=" + target, "-std=c++17", "-fno-exceptions", "-I", scratch,
+        ["clang", "--target=" + target, "-std=c++17", "-fno-exceptions", "-I", SDK,
          "-I", root, "-Xclang", "-ast-dump=json", "-fsyntax-only", source],
         check=True, capture_output=True, text=True).stdout
     found = {}
@@ -67,8 +63,6 @@ def main():
     with open(exports_file) as f:
         gnu_exports = set(line.strip() for line in f if line.strip())
     with tempfile.TemporaryDirectory() as scratch:
-        with open(os.path.join(scratch, "windows.h"), "w") as out:
-            out.write(WINDOWS_H)
         msvc = declarations(root, "i686-pc-windows-msvc", scratch)
         gnu = declarations(root, "i686-w64-mingw32", scratch)
     lines = []
