@@ -7,11 +7,12 @@ i686-w64-mingw32); each declaration that g++ exports gets its MSVC name as an al
 the g++ one. Constructors go to the thunks of corvane/msvcabi.cpp (they return the
 object), virtual tables to the labels that CORVANE_MSVC_VTABLE puts at their first slot.
 
-usage: msvcnames.py SOURCE_ROOT CORVANE_DLL_EXPORTS_FILE
-  the second argument lists the g++ export names, one a line (the .def's own list).
+usage: msvcnames.py SOURCE_ROOT GNU_NAMES_FILE
+  the second argument lists the g++ export names, one a line; - reads them from stdin.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,8 +24,8 @@ HEADERS = [
     "corvane/browser/ldlist.h", "corvane/browser/browsedialog.h",
     "corvane/browser/listview.h",
 ]
-# Stands in for the platform's SDK, which clang with an MSVC target has not here.
-SDK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "msvcsdk")
+# Stands in for the platform SDK's windows.h, which clang with an MSVC target has not here.
+WINDOWS_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), "msvcsdk_windows.h")
 CLASSES_WITH_VTABLE = ["base", "set", "iterator", "ini", "res", "threaddata"]
 
 
@@ -34,7 +35,7 @@ def declarations(root, target, scratch):
     with open(source, "w") as out:
         out.writelines('#include "%s"\n' % h for h in HEADERS)
     dump = subprocess.run(
-        ["clang", "--target=" + target, "-std=c++17", "-fno-exceptions", "-I", SDK,
+        ["clang", "--target=" + target, "-std=c++17", "-fno-exceptions", "-I", scratch,
          "-I", root, "-Xclang", "-ast-dump=json", "-fsyntax-only", source],
         check=True, capture_output=True, text=True).stdout
     found = {}
@@ -60,9 +61,10 @@ def declarations(root, target, scratch):
 
 def main():
     root, exports_file = sys.argv[1], sys.argv[2]
-    with open(exports_file) as f:
+    with (sys.stdin if exports_file == "-" else open(exports_file)) as f:
         gnu_exports = set(line.strip() for line in f if line.strip())
     with tempfile.TemporaryDirectory() as scratch:
+        shutil.copy(WINDOWS_H, os.path.join(scratch, "windows.h"))
         msvc = declarations(root, "i686-pc-windows-msvc", scratch)
         gnu = declarations(root, "i686-w64-mingw32", scratch)
     lines = []

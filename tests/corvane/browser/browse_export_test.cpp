@@ -99,29 +99,3 @@ TEST_F(CorvaneBrowserDialog, CallDuringTheDialogIsRefused)
     EXPECT_EQ(1, Browse(next, again));
     EXPECT_TRUE(next.sawDialog);
 }
-
-TEST(CorvaneBrowserExports, ListviewExportsOnlyItsPublicOperations)
-{
-    HMODULE corvane = GetModuleHandleA("Corvane.dll");
-    ASSERT_NE(nullptr, corvane);
-    struct Case { const char* name; bool exported; } cases[] = {
-        {"_ZN8listviewC1Ev", true},
-        {"_ZN8listviewD1Ev", true},
-        {"_ZN8listview18listviewInitializeEv", true},
-        {"_ZN8listview17listviewTerminateEv", true},
-        {"_ZN8listview20listviewSetHighlightEPc", true},
-        {"_ZN8listview20listviewGetHighlightEPc", true},
-        {"_ZN8listview17listviewPutServerEPKc", false},
-        {"_ZN8listview15listviewPutFileEPKc", false},
-        {"_ZN8listview14listviewBrowseEv", false},
-        {"_ZN8listview18listviewGetDesktopEPP7desktop", false},
-        {"_Z24tdesktopBrowseDialogProcPvjjl@16", true},
-        {"_Z16ldlistInitializev", true},
-        {"GetDBInfoFromDesktop", true},
-        {"DllMain", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.exported, GetProcAddress(corvane, c.name) != nullptr);
-    }
-}

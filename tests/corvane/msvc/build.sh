@@ -7,7 +7,8 @@
 set -eu
 root="$1" dll="$2" work="$3" exe="$4"
 here="$root/tests/corvane/msvc"
-mkdir -p "$work"
+mkdir -p "$work/sdk"
+cp "$root/tools/exports/msvcsdk_windows.h" "$work/sdk/windows.h"
 {
   echo "LIBRARY Corvane.dll"
   echo "EXPORTS"
@@ -18,7 +19,7 @@ mkdir -p "$work"
 llvm-dlltool -m i386 -d "$work/Corvane-exports.def" -l "$work/Corvane.lib"
 llvm-dlltool -m i386 -k -d "$here/kernel32.def" -l "$work/kernel32.lib"
 clang --target=i686-pc-windows-msvc -std=c++17 -O2 -fno-exceptions -fno-rtti -fno-stack-protector \
-  -Wall -Wextra -Werror -I "$root/tools/exports/msvcsdk" -I "$root" \
+  -Wall -Wextra -Werror -I "$work/sdk" -I "$root" \
   -c "$here/msvcbinding.cpp" -o "$work/msvcbinding.obj"
 lld-link -nologo -nodefaultlib -entry:BindingMain -subsystem:console -out:"$exe" \
   "$work/msvcbinding.obj" "$work/Corvane.lib" "$work/kernel32.lib"

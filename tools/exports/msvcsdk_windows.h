@@ -1,6 +1,7 @@
-// The few Win32 declarations that Corvane's public headers and the binding program of
-// tests/corvane/msvc use, for clang with an MSVC target where the platform's own SDK is
-// not installed. Same types, sizes and calling conventions as the SDK's.
+// Stands in for the platform SDK's windows.h (copied under that name beside the
+// compilation) with the few Win32 declarations that Corvane's public headers and the
+// binding program of tests/corvane/msvc use, for clang with an MSVC target where the SDK
+// is not installed. Same types, sizes and calling conventions as the SDK's.
 #ifndef CORVANE_MSVCSDK_WINDOWS_H
 #define CORVANE_MSVCSDK_WINDOWS_H
 
