@@ -99,25 +99,14 @@ bool SetAsideCellTable(CurrentTable* cells, EarlierTables* earlier)
 
 void ReleaseImport(ViewImportState* state)
 {
-    // The current table and the earlier ones first; the rest goes as when abandoned.
+    ReleaseWorkingBuffers(state);
+    state->analysed = 0;
     ReleaseCellTable(&state->cells);
-    const EarlierTables& earlier = state->earlier;
+    EarlierTables& earlier = state->earlier;
     for (DWORD i = 0; i < earlier.count; ++i) {
         const EarlierTable& table = earlier.tables[i];
         FreeTable(table.table, table.slots, table.rows);
     }
-    AbandonImport(state);
-}
-
-void AbandonImport(ViewImportState* state)
-{
-    ReleaseWorkingBuffers(state);
-    state->analysed = 0;
-    if (state->cells.handedOut)
-        ForgetCellTable(&state->cells);
-    else
-        ReleaseCellTable(&state->cells);
-    EarlierTables& earlier = state->earlier;
     earlier.count = 0;
     earlier.room = 0;
     FreeAndClear(&earlier.tables);

@@ -84,8 +84,5 @@ void ReleaseCellTable(CurrentTable* cells);
 bool SetAsideCellTable(CurrentTable* cells, EarlierTables* earlier);
 // TermTessik: the working buffers, the table and every earlier table.
 void ReleaseImport(ViewImportState* state);
-// The import of a thread that ended without TermTessik: what was handed to the host
-// stays allocated (another thread may read it), the rest is freed, the state is idle.
-void AbandonImport(ViewImportState* state);
 
 #endif

@@ -6,20 +6,20 @@
 #include "tessik_limits.h"
 #include "textwalk.h"
 
-// The host's work directory: HKCU value "JA", a text that fits the path buffer.
+// The host's work directory: HKCU value "JA", read whatever its type, as the text up to
+// its first NUL. The buffer is zero-filled first and the value must leave a NUL within
+// it, so a value that is not terminated text is cut there or refused, never read past.
 static bool ReadWorkDirectory(char* directory)
 {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, TESSIK_WORK_DIR_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     memset(directory, 0, TESSIK_LOG_PATH_SIZE);
-    DWORD type = 0;
     DWORD size = TESSIK_LOG_PATH_SIZE;
-    LONG status = RegQueryValueExA(key, TESSIK_WORK_DIR_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(directory),
+    LONG status = RegQueryValueExA(key, TESSIK_WORK_DIR_VALUE, nullptr, nullptr, reinterpret_cast<BYTE*>(directory),
                                    &size);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) &&
-           BoundedLength(directory, TESSIK_LOG_PATH_SIZE) < TESSIK_LOG_PATH_SIZE;
+    return status == ERROR_SUCCESS && BoundedLength(directory, TESSIK_LOG_PATH_SIZE) < TESSIK_LOG_PATH_SIZE;
 }
 
 // The directory, a backslash unless it ends with one, and the file name; false when

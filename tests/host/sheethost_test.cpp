@@ -59,8 +59,6 @@ bool MakeFolders(const std::string& path)
     return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
-
 // The sample client, installed by sheethost and filled from samples/manifest.txt.
 class HostSampleClient : public ::testing::Test {
 protected:
@@ -82,36 +80,15 @@ protected:
         support::RemoveTree(root_);
     }
 
-    // install-client with the manifest's servers, then every manifest file built.
+    // install-client --samples: the manifest's servers, then every manifest file built.
     void InstallSamples()
     {
-        std::string samples = support::ExeDir() + "\\..\\samples";
-        std::string manifest = support::ReadBytes(samples + "\\manifest.txt");
-        ASSERT_FALSE(manifest.empty()) << "samples\\manifest.txt is missing";
-        std::string servers;
-        std::vector<std::pair<std::string, std::string>> files;
-        char kind[16], first[260], second[260];
-        size_t start = 0;
-        while (start < manifest.size()) {
-            size_t end = manifest.find('\n', start);
-            std::string line = manifest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            start = end == std::string::npos ? manifest.size() : end + 1;
-            int fields = sscanf(line.c_str(), "%15s %259s %259s", kind, first, second);
-            if (fields >= 2 && std::string(kind) == "server")
-                servers += " --server " + Quote(first);
-            else if (fields == 3 && std::string(kind) == "file")
-                files.emplace_back(samples + "\\" + first, dir_ + "\\" + second);
-        }
-        ProgramResult install = RunHost("install-client " + Quote(dir_) + servers);
-        ASSERT_EQ(0u, install.exitCode) << install.err;
-        std::string tool = support::ExeDir() + "\\tambymkdb.exe";
-        if (!support::FileExists(tool))
+        if (!support::FileExists(support::ExeDir() + "\\tambymkdb.exe"))
             GTEST_SKIP() << "tambymkdb.exe is not built, so the sample databases cannot be made";
-        for (const auto& file : files) {
-            ASSERT_TRUE(MakeFolders(ParentOf(file.second)));
-            ProgramResult build = support::RunProgram(Quote(tool) + " " + Quote(file.second) + " " + Quote(file.first));
-            ASSERT_EQ(0u, build.exitCode) << file.first << ": " << build.out << build.err;
-        }
+        ProgramResult install = RunHost("install-client " + Quote(dir_) + " --samples");
+        ASSERT_EQ(0u, install.exitCode) << install.err;
+        ASSERT_TRUE(Contains(install.out, "  server    srv01 = " + dir_ + "\\servers\\srv01\n")) << install.out;
+        ASSERT_TRUE(Contains(install.out, "  built     " + dir_ + "\\servers\\srv01\\hr\\staff.tdb <- ")) << install.out;
     }
 
     // A database of the test's own in the client's data folder.
@@ -414,12 +391,37 @@ TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
         EXPECT_EQ(c.exitCode, import.exitCode);
         EXPECT_TRUE(Contains(import.err, "sheethost: " + support::AnsiToUtf8(c.message))) << import.err;
         EXPECT_TRUE(import.out.empty()) << import.out;
+        if (c.exitCode != kCannotOpen)
+            continue;
+        // views opens the database as the import does, and says the same.
+        ProgramResult views = RunHost("views " + c.arguments.substr(0, c.arguments.find(" --view")));
+        EXPECT_EQ(c.exitCode, views.exitCode);
+        EXPECT_TRUE(Contains(views.err, "sheethost: " + support::AnsiToUtf8(c.message))) << views.err;
+        EXPECT_TRUE(views.out.empty()) << views.out;
     }
 
     ASSERT_TRUE(support::UnregisterClients());
     ProgramResult noClient = RunHost("import --file sales\\daily.tdb --view ByPerson");
     EXPECT_EQ(unsigned(kSetup), noClient.exitCode);
     EXPECT_TRUE(Contains(noClient.err, "no Tamby client is installed")) << noClient.err;
+}
+
+TEST_F(HostSampleClient, ViewsListsEachViewWithItsAliasesInTheDatabasesOrder)
+{
+    InstallSamples();
+    ProgramResult local = RunHost("views --file sales\\daily.tdb");
+    EXPECT_EQ(0u, local.exitCode) << local.err;
+    // On a pipe the list is UTF-8, as the table is.
+    EXPECT_EQ("担当者別  (alias ByPerson)\n日付別  (alias ByDate)\n全種類  (alias AllKinds)\n空のビュー  (alias Empty)\n",
+              local.out);
+    AddDatabase("plain.tdb",
+                "{\"kind\": \"database\", \"title\": \"p\", \"views\": ["
+                "{\"name\": \"Zeta\", \"aliases\": [\"Z1\", \"Z2\"], \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], "
+                "\"entries\": []}, {\"name\": \"Alpha\", \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], "
+                "\"entries\": []}]}");
+    ProgramResult plain = RunHost("views --file plain.tdb");
+    EXPECT_EQ(0u, plain.exitCode) << plain.err;
+    EXPECT_EQ("Zeta  (alias Z1, Z2)\nAlpha\n", plain.out);
 }
 
 TEST_F(HostSampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tambylib/writer/tambywriter.h"
 #include "tests/support/diagnostics.h"
 #include "tests/support/fixture.h"
 #include "tests/support/importfixture.h"
@@ -151,25 +150,10 @@ TEST_F(TessikCells, IndentedEntriesInheritTextLists)
 // from; values beyond a full row are not looked at.
 TEST_F(TessikCells, FewerAndMoreValuesThanColumns)
 {
-    // tambymkdb refuses entries that do not match their design, so the writer writes them.
-    tambywriter::View view;
-    view.name = "v";
-    for (const char* title : {"C1", "C2", "C3"}) {
-        tambywriter::Column column;
-        column.item = "Item";
-        column.title = title;
-        view.columns.push_back(column);
-    }
-    for (std::vector<const char*> texts : {std::vector<const char*>{"a", "b"}, {"c", "d", "e", "f"}, {"g", "h", "i"}}) {
-        tambywriter::Entry entry;
-        for (const char* text : texts)
-            entry.values.push_back(tambywriter::Value::Text(text));
-        view.entries.push_back(entry);
-    }
-    tambywriter::Database database;
-    database.views.push_back(view);
-    tambywriter::Error error;
-    ASSERT_TRUE(tambywriter::WriteDatabase(client.dataDir + "\\counts.tdb", database, &error)) << error.message;
+    json view = View("v", Plain(3), json::array({Entry(Texts({"a", "b"})), Entry(Texts({"c", "d", "e", "f"})),
+                                                 Entry(Texts({"g", "h", "i"}))}));
+    view["anyValueCount"] = true;  // entries as they stand, not as the design counts them
+    Build("counts.tdb", Database(json::array({view})));
     ImportResult r = Import("counts.tdb", "v");
     ASSERT_EQ(TESSIK_OK, r.get);
     EXPECT_EQ((std::vector<std::string>{"'a", "'b", "'c"}), r.table.Row(2));
