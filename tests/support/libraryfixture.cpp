@@ -19,7 +19,19 @@ ClientFolder::ClientFolder(const char* tag, const std::string& settings)
     ini = dir + "\\tamby.ini";
     CreateDirectoryA(data.c_str(), nullptr);
     Settings(settings);
+    DWORD length = GetEnvironmentVariableA("TAMBY_INI", nullptr, 0);
+    if (length > 0) {
+        std::string value(length, '\0');
+        DWORD written = GetEnvironmentVariableA("TAMBY_INI", &value[0], length);
+        hadIni = written < length;
+        oldIni = value.substr(0, hadIni ? written : 0);
+    }
     SetEnvironmentVariableA("TAMBY_INI", ini.c_str());
+}
+
+ClientFolder::~ClientFolder()
+{
+    SetEnvironmentVariableA("TAMBY_INI", hadIni ? oldIni.c_str() : nullptr);
 }
 
 void ClientFolder::Settings(const std::string& extra) const

@@ -11,10 +11,15 @@
 
 namespace libtest {
 
-// A scratch folder holding tamby.ini and a data folder; TAMBY_INI names the file, so
-// the next TambyInit that starts the run time reads it.
+// A scratch folder holding tamby.ini and a data folder; TAMBY_INI names the file while
+// the object lives, so that the next TambyInit that starts the run time reads it. The
+// destructor puts TAMBY_INI back as it was: a later test that names no folder of its
+// own must not start the run time with this one's settings (e.g. injected faults).
 struct ClientFolder {
     explicit ClientFolder(const char* tag, const std::string& settings = std::string());
+    ~ClientFolder();
+    ClientFolder(const ClientFolder&) = delete;
+    ClientFolder& operator=(const ClientFolder&) = delete;
     // Rewrites tamby.ini: "[Tamby]", "Directory=<data>", then extra (CR LF lines).
     void Settings(const std::string& extra) const;
     std::string Data(const std::string& name) const { return data + "\\" + name; }
@@ -22,6 +27,10 @@ struct ClientFolder {
     std::string dir;
     std::string data;
     std::string ini;
+
+private:
+    bool hadIni = false;  // TAMBY_INI as it was before
+    std::string oldIni;
 };
 
 // TambyInit for the lifetime of the object.

@@ -163,8 +163,8 @@ TEST(TambylibPointers, PointersThatEndAtTheEdgeAreAnswered)
     EXPECT_EQ("", libtest::TakeRefused());
 }
 
-// A block of the library that the caller holds locked is the caller's up to its end.
-TEST(TambylibPointers, ALockedBlockUpToItsEnd)
+// The library's own memory is the caller's only inside a block it holds locked.
+TEST(TambylibPointers, LibraryMemoryOnlyWhileLocked)
 {
     Session session;
     ASSERT_EQ(TAMBY_OK, session.status);
@@ -175,5 +175,9 @@ TEST(TambylibPointers, ALockedBlockUpToItsEnd)
     EXPECT_EQ(0, OSTranslate(TAMBY_TRANSLATE_TO_CLIENT, "abc", 3, out, 17)) << "past the block";
     EXPECT_EQ("unwritable caller pointers 1", libtest::TakeRefused());
     EXPECT_TRUE(OSUnlockObject(memory));
+    EXPECT_EQ(0, OSTranslate(TAMBY_TRANSLATE_TO_CLIENT, "abc", 3, out, 16)) << "unlocked";
+    char local[4];
+    EXPECT_EQ(0, OSTranslate(TAMBY_TRANSLATE_TO_CLIENT, out, 3, local, sizeof local)) << "read while unlocked";
+    EXPECT_EQ("unreadable caller pointers 1, unwritable caller pointers 1", libtest::TakeRefused());
     EXPECT_EQ(TAMBY_OK, OSMemFree(memory));
 }

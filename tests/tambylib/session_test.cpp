@@ -210,6 +210,20 @@ TEST(TambylibSession, InjectedCallFaultWalksOverEveryCall)
     TambyTerm();
 }
 
+// A folder's settings end with it: a later run time that names no folder of its own
+// starts without the faults it injected.
+TEST(TambylibSession, SettingsOfAFolderEndWithIt)
+{
+    { ClientFolder folder("failing", "FailCall=1\r\nFailAlloc=1\r\n"); }
+    TambyDiagReset();
+    Session session;
+    ASSERT_EQ(TAMBY_OK, session.status);
+    MEMHANDLE memory = 0;
+    EXPECT_EQ(TAMBY_OK, OSMemAlloc(0, 8, &memory));
+    EXPECT_EQ(TAMBY_OK, OSMemFree(memory));
+    EXPECT_EQ(0u, libtest::Diagnostics().faults);
+}
+
 TEST(TambylibSession, InjectedAllocationFault)
 {
     ClientFolder folder("failalloc", "FailAlloc=2\r\n");
