@@ -73,8 +73,7 @@ int main(int argc, char** argv)
     if (!installed.Install("bench-host"))
         return 1;
     const support::TestClient& client = installed.client;
-    if (!bench::WriteView(client.dataDir + "\\mixed.tdb", bench::kMixedColumns, bench::kMixedEntries,
-                          bench::MixedEntry))
+    if (!bench::WriteMixedView(client.dataDir + "\\mixed.tdb", bench::kMixedColumns))
         return 1;
 
     const std::string import = "import --file mixed.tdb --view " + std::string(bench::kViewName);

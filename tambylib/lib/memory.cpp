@@ -127,11 +127,15 @@ size_t ReadableExtent(const BYTE* at)
 
 // The caller's memory: the rest of the committed readable region that holds at, as
 // the platform says of it now. Nothing is remembered between calls: the caller may have
-// released or protected its memory since, and asking costs less than a fault.
+// released or protected its memory since, and asking costs less than a fault. With
+// TrustCallerMemory (benchmarks only) the wanted bytes are taken as given, without
+// asking, as a client that does not bound its callers' memory takes them.
 size_t CallerBytes(const BYTE* at, size_t wanted)
 {
     if (InPools(at))
         return 0;
+    if (CurrentSettings().trustCallerMemory)
+        return wanted;
     return std::min(ReadableExtent(at), wanted);
 }
 
