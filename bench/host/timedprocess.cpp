@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "tests/support/clock.h"
+#include "tests/support/process.h"
 
 namespace bench {
 
@@ -101,23 +101,9 @@ std::string FindUnixProcess(const std::string& commandLine)
 ProcessTimes RunTimed(const std::string& commandLine, DWORD_PTR affinity, unsigned long timeoutMs)
 {
     ProcessTimes times;
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    if (nul == INVALID_HANDLE_VALUE)
-        return times;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
     PROCESS_INFORMATION process = {};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back(0);
     double start = support::Seconds();
-    BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
-                                  &startup, &process);
-    CloseHandle(nul);
-    if (!started)
+    if (!support::StartQuietly(commandLine, CREATE_SUSPENDED, &process))
         return times;
     bool pinned = !affinity || SetProcessAffinityMask(process.hProcess, affinity);
     std::string unixPid = FindUnixProcess(commandLine);

@@ -7,6 +7,7 @@
 
 #include "bench/common/mixedview.h"
 #include "corvane/client/tambyapi.h"
+#include "tessik/clientguard.h"
 #include "tessik/globalblock.h"
 #include "tessik/tessik.h"
 #include "tessik/tessik_limits.h"
@@ -18,32 +19,19 @@ namespace {
 // The client's run time, one database and the index of its view, closed in turn.
 class Session {
 public:
-    Session() = default;
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    ~Session()
-    {
-        if (index_)
-            TBXIndexClose(index_);
-        if (db_)
-            TBXDbClose(db_);
-        if (started_)
-            TambyTerm();
-    }
     bool Open(const char* file)
     {
-        started_ = TambyInit() == TAMBY_OK;
         NOTEID view = 0;
-        return started_ && TBXDbOpen(file, &db_) == TAMBY_OK &&
-               TBXFindDesign(db_, kViewName, TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
-               TBXIndexOpen(db_, db_, view, 0, &index_) == TAMBY_OK;
+        return client_.Start() && db_.Open(file) == TAMBY_OK &&
+               TBXFindDesign(db_.Get(), kViewName, TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
+               index_.Open(db_.Get(), view) == TAMBY_OK;
     }
-    INDEXHANDLE Index() const { return index_; }
+    INDEXHANDLE Index() const { return index_.Get(); }
 
 private:
-    bool started_ = false;
-    DBHANDLE db_ = 0;
-    INDEXHANDLE index_ = 0;
+    ClientSession client_;
+    OpenDatabase db_;
+    OpenIndex index_;
 };
 
 // Reads the whole index in batches with the read mask and hands each locked buffer and
