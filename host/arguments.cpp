@@ -7,7 +7,7 @@ namespace host {
 
 namespace {
 
-enum CommandMask : unsigned { kInstall = 1, kPick = 2, kImport = 4, kBrowse = 8 };
+enum CommandMask : unsigned { kInstall = 1, kPick = 2, kImport = 4, kBrowse = 8, kViews = 16 };
 
 struct CommandName {
     const wchar_t* name;
@@ -20,6 +20,7 @@ const CommandName kCommands[] = {
     {L"pick", Command::Pick, kPick},
     {L"import", Command::Import, kImport},
     {L"browse", Command::Browse, kBrowse},
+    {L"views", Command::Views, kViews},
     {L"help", Command::Help, 0},
     {L"--help", Command::Help, 0},
     {L"-h", Command::Help, 0},
@@ -39,8 +40,8 @@ struct ValueOption {
 const ValueOption kValueOptions[] = {
     {L"--version", kInstall, &Arguments::version, nullptr, nullptr, false},
     {L"--server", kInstall, nullptr, nullptr, &Arguments::servers, false},
-    {L"--server", kImport, &Arguments::server, nullptr, nullptr, true},
-    {L"--file", kImport, &Arguments::file, &Arguments::haveFile, nullptr, false},
+    {L"--server", kImport | kViews, &Arguments::server, nullptr, nullptr, true},
+    {L"--file", kImport | kViews, &Arguments::file, &Arguments::haveFile, nullptr, false},
     {L"--view", kImport | kBrowse, &Arguments::view, &Arguments::haveView, nullptr, false},
     {L"--csv", kImport | kBrowse, &Arguments::output, nullptr, nullptr, false},
     {L"--xlsx", kImport | kBrowse, &Arguments::workbook, nullptr, nullptr, false},
@@ -55,6 +56,7 @@ struct FlagOption {
 const FlagOption kFlagOptions[] = {
     {L"--tsv", kImport | kBrowse, &Arguments::tsv},
     {L"--unattended", kPick | kImport | kBrowse, &Arguments::unattended},
+    {L"--samples", kInstall, &Arguments::samples},
 };
 
 // The usage text: a part for each command, then what every command shares.
@@ -63,11 +65,13 @@ const struct {
     const wchar_t* text;
 } kCommandUsage[] = {
     {Command::InstallClient,
-     L"  sheethost install-client DIR [--version V] [--server NAME[=FOLDER]]...\n"
+     L"  sheethost install-client DIR [--version V] [--server NAME[=FOLDER]]... [--samples]\n"
      L"      install the replacement Tamby client into DIR and register it as version V\n"
      L"      (a number such as 9.0, the default); each --server lists a server whose\n"
      L"      databases lie in FOLDER (default DIR\\servers\\NAME; a relative FOLDER is\n"
-     L"      taken from the current folder)\n"},
+     L"      taken from the current folder); --samples adds the sample workspace of\n"
+     L"      samples\\manifest.txt beside the programs: its servers and every database\n"
+     L"      and the workspace, built with tambymkdb\n"},
     {Command::Pick,
      L"  sheethost pick [--unattended]\n"
      L"      let the user choose a database of the client's workspace; print it\n"},
@@ -83,6 +87,10 @@ const struct {
     {Command::Browse,
      L"  sheethost browse --view V [--xlsx OUT] [--csv OUT] [--tsv] [--unattended]\n"
      L"      pick, then import view V of the chosen database\n"},
+    {Command::Views,
+     L"  sheethost views [--server S] --file F\n"
+     L"      list the views of database F (on server S), each with its aliases, in the\n"
+     L"      database's order: the names that --view takes\n"},
     {Command::Version,
      L"  sheethost --version\n"
      L"      print the version\n"},
@@ -91,7 +99,7 @@ const struct {
 const wchar_t kUnattendedUsage[] =
     L"  --unattended answers the browse dialog with the database it selects on opening\n"
     L"  and OK, and prints every message box to standard error and closes it; where no\n"
-    L"  one can see a window (Wine's null graphics driver) that is done anyway.\n";
+    L"  one can see a window (Wine's null graphics driver, or none) that is done anyway.\n";
 
 const wchar_t kExitCodes[] =
     L"exit codes: 0 done, 1 no database chosen, 2 bad arguments, 3 a library or the\n"
@@ -132,7 +140,7 @@ std::wstring UsageText(Command command)
     for (const auto& part : kCommandUsage)
         if (command == Command::None || command == Command::Help || part.command == command)
             text += part.text;
-    if (command != Command::InstallClient)
+    if (command != Command::InstallClient && command != Command::Views)
         text += kUnattendedUsage;
     return text + kExitCodes;
 }
@@ -150,14 +158,20 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
     arguments->command = named->command;
     const unsigned mask = named->mask;
     if (arguments->command == Command::Help) {
-        // help COMMAND: that command's part.
-        const CommandName* about = argv.size() > 1 ? FindCommand(argv[1]) : nullptr;
-        if (about && about->mask)
+        // help [COMMAND]: all, or that command's part.
+        if (argv.size() > 2)
+            return Refuse(error, L"unexpected argument \"" + argv[2] + L"\"");
+        if (argv.size() == 1)
+            return true;
+        const CommandName* about = FindCommand(argv[1]);
+        if (!about)
+            return Refuse(error, L"no help on \"" + argv[1] + L"\": name a command");
+        if (about->command != Command::Help)
             arguments->helpFor = about->command;
         return true;
     }
     if (arguments->command == Command::Version)
-        return true;
+        return argv.size() == 1 || Refuse(error, L"--version takes no argument, not \"" + argv[1] + L"\"");
     for (size_t i = 1; i < argv.size(); ++i) {
         const CommandName* asked = FindCommand(argv[i]);
         if (asked && asked->command == Command::Help && argv[i] != L"help") {
@@ -239,6 +253,10 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
             return Refuse(error, L"import needs --file");
         if (!arguments->haveView)
             return Refuse(error, L"import needs --view");
+        break;
+    case Command::Views:
+        if (!arguments->haveFile)
+            return Refuse(error, L"views needs --file");
         break;
     default:
         break;

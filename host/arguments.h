@@ -8,7 +8,7 @@
 
 namespace host {
 
-enum class Command { None, Help, Version, InstallClient, Pick, Import, Browse };
+enum class Command { None, Help, Version, InstallClient, Pick, Import, Browse, Views };
 
 struct Arguments {
     Command command = Command::None;
@@ -16,8 +16,8 @@ struct Arguments {
     std::wstring directory;                  // install-client DIR
     std::wstring version;                    // install-client --version
     std::vector<std::wstring> servers;       // install-client --server NAME[=FOLDER]
-    std::wstring server;                     // import --server (empty: a local database)
-    std::wstring file;                       // import --file
+    std::wstring server;                     // import, views --server (empty: a local database)
+    std::wstring file;                       // import, views --file
     std::wstring view;                       // import, browse --view
     std::wstring output;                     // import, browse --csv OUT ("-": standard output)
     std::wstring workbook;                   // import, browse --xlsx OUT
@@ -25,6 +25,7 @@ struct Arguments {
     bool haveView = false;
     bool tsv = false;
     bool unattended = false;
+    bool samples = false;                    // install-client --samples
 };
 
 // argv without the program name. On failure error says what is wrong.

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "console.h"
 #include "host/calls/import.h"
+#include "host/calls/inputs.h"
 #include "host/calls/pick.h"
 #include "host/calls/unattended.h"
 #include "host/writers/delimited.h"
@@ -49,7 +50,7 @@ int WithDialogsAnswered(const Arguments& arguments, Run command)
         PrintError(L"cannot watch for dialogs, so --unattended cannot work: " + SystemErrorText(GetLastError()));
         return kExitSetup;
     }
-    return command();
+    return command(unattended);
 }
 
 // Writes a file through a writer; false with a message when it cannot be written.
@@ -159,11 +160,49 @@ private:
     Worker files_;
 };
 
-int Import(const Arguments& arguments, const ImportRequest& request)
+// A library's message boxes, answered when dialogs are.
+bool AnswerMessageBoxes(const Unattended& unattended, const Module& library, const wchar_t* name,
+                        std::wstring* error)
+{
+    if (unattended.AnswerMessageBoxesOf(library.Handle()))
+        return true;
+    *error = std::wstring(L"cannot answer the message boxes of ") + name + L": its import of MessageBoxA cannot be "
+             L"redirected";
+    return false;
+}
+
+// An output over an input of the run would destroy what it was made from: refused
+// before anything is read or written.
+bool OutputsSpareInputs(const Arguments& arguments, const ImportRequest& request, std::wstring* error)
+{
+    const struct {
+        const wchar_t* option;
+        const std::wstring& path;
+    } outputs[] = {{L"--csv", arguments.output}, {L"--xlsx", arguments.workbook}};
+    std::vector<RunInput> inputs = ImportInputs(request);
+    for (const auto& output : outputs) {
+        if (output.path.empty() || WritesToStandardOutput(output.path))
+            continue;
+        std::wstring full = FullPath(output.path);
+        for (const RunInput& input : inputs) {
+            if (!SamePath(full.empty() ? output.path : full, input.path))
+                continue;
+            *error = std::wstring(output.option) + L" names " + input.what + L", " + input.path +
+                     L": an output never replaces an input of the run";
+            return false;
+        }
+    }
+    return true;
+}
+
+int Import(const Arguments& arguments, const ImportRequest& request, const Unattended& unattended)
 {
     std::wstring error;
+    if (!OutputsSpareInputs(arguments, request, &error))
+        return Failure(kExitUsage, error);
     ImportLibraries libraries;
-    if (!LoadImport(&libraries, &error))
+    if (!LoadImport(&libraries, &error) ||
+        !AnswerMessageBoxes(unattended, libraries.tessik, kTessikLibrary, &error))
         return Failure(kExitSetup, error);
     Sheet sheet;
     std::unique_ptr<Delivery> delivery;
@@ -174,12 +213,16 @@ int Import(const Arguments& arguments, const ImportRequest& request)
     return delivery->Finish();
 }
 
-int Pick(Choice* choice)
+int Pick(Choice* choice, const Unattended& unattended)
 {
     std::wstring error;
     BrowserLibrary library;
-    if (!LoadBrowser(&library, &error))
+    if (!LoadBrowser(&library, &error) ||
+        !AnswerMessageBoxes(unattended, library.corvane, kCorvaneLibrary, &error))
         return Failure(kExitSetup, error);
+    // Else the browser's dialog fails to open and the pick reads as a cancel.
+    if (!WindowsCanBeMade())
+        return Failure(kExitSetup, L"the browse dialog cannot open: " + WhyNoWindowCanBeMade());
     switch (PickDatabase(library, choice, &error)) {
     case PickResult::Failed:
         return Failure(kExitSetup, error);
@@ -197,9 +240,9 @@ int Pick(Choice* choice)
 
 int RunPick(const Arguments& arguments)
 {
-    return WithDialogsAnswered(arguments, [] {
+    return WithDialogsAnswered(arguments, [](const Unattended& unattended) {
         Choice choice;
-        return Pick(&choice);
+        return Pick(&choice, unattended);
     });
 }
 
@@ -209,7 +252,8 @@ int RunImport(const Arguments& arguments)
     std::wstring error;
     if (!MakeImportRequest(arguments.server, arguments.file, arguments.view, &request, &error))
         return Failure(kExitUsage, error);
-    return WithDialogsAnswered(arguments, [&] { return Import(arguments, request); });
+    return WithDialogsAnswered(arguments,
+                               [&](const Unattended& unattended) { return Import(arguments, request, unattended); });
 }
 
 int RunBrowse(const Arguments& arguments)
@@ -219,14 +263,14 @@ int RunBrowse(const Arguments& arguments)
     // The view name is checked before the dialog opens, so a bad one wastes no choice.
     if (!MakeImportRequest(L"", L"", arguments.view, &request, &error))
         return Failure(kExitUsage, error);
-    return WithDialogsAnswered(arguments, [&] {
+    return WithDialogsAnswered(arguments, [&](const Unattended& unattended) {
         Choice choice;
-        int exitCode = Pick(&choice);
+        int exitCode = Pick(&choice, unattended);
         if (exitCode != kExitOk)
             return exitCode;
         request.server = choice.server;
         request.file = choice.file;
-        return Import(arguments, request);
+        return Import(arguments, request, unattended);
     });
 }
 

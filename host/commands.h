@@ -1,4 +1,5 @@
-// The host's commands that drive the libraries: pick, import and browse.
+// The host's commands that drive the libraries: pick, import and browse, and views,
+// which asks the client library (views.cpp).
 #ifndef HOST_COMMANDS_H
 #define HOST_COMMANDS_H
 
@@ -10,6 +11,7 @@ namespace host {
 int RunPick(const Arguments& arguments);
 int RunImport(const Arguments& arguments);
 int RunBrowse(const Arguments& arguments);
+int RunViews(const Arguments& arguments);
 
 }  // namespace host
 

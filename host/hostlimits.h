@@ -8,6 +8,9 @@
 
 namespace host {
 
+// The longest design name (view name or alias) of the client, in its character set.
+constexpr size_t kMaxDesignNameBytes = 1024;
+
 // Buffers handed to GetDBInfoFromDesktop: the largest length the browser uses unchanged.
 constexpr unsigned kPickBufferSize = 260;
 
@@ -70,6 +73,8 @@ constexpr const wchar_t* kClientDataFolder = L"data";
 constexpr const wchar_t* kClientServersFolder = L"servers";
 // install-client over another folder names at most this many databases left behind.
 constexpr size_t kMaxFilesListed = 20;
+// install-client --samples reads a manifest of at most this many bytes.
+constexpr long long kMaxManifestBytes = 64 * 1024;
 // Built beside sheethost.exe and installed as the client's program file.
 constexpr const wchar_t* kClientProgramSource = L"tambyclient.exe";
 

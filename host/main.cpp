@@ -49,6 +49,8 @@ int main()
         return RunImport(arguments);
     case Command::Browse:
         return RunBrowse(arguments);
+    case Command::Views:
+        return RunViews(arguments);
     case Command::Version:
         Print(Stream::Out, L"sheethost " TAMBY_VERSION_TEXT L"\n");
         return kExitOk;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "hostlimits.h"
 #include "output.h"
@@ -61,12 +62,31 @@ bool StringOutput::Drain(const char* data, size_t size)
     return true;
 }
 
-FileOutput::FileOutput(const std::wstring& path)
-    : Output(kOutputBufferBytes), path_(path), temporary_(path + L".new"), file_(INVALID_HANDLE_VALUE)
+// Names tried for a temporary file before giving up.
+static const unsigned kTemporaryNameAttempts = 100;
+
+// A new file beside path that no one else uses: path + ".new", or with a number before
+// ".new" when that name is taken; never an existing file.
+static HANDLE CreateTemporary(const std::wstring& path, std::wstring* temporary, DWORD* error)
 {
-    file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE)
-        error_ = GetLastError();
+    for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        *temporary = path + (attempt == 0 ? std::wstring() : L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                                                  std::to_wstring(attempt)) + L".new";
+        HANDLE file = CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return file;
+        *error = GetLastError();
+        if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    temporary->clear();
+    return INVALID_HANDLE_VALUE;
+}
+
+FileOutput::FileOutput(const std::wstring& path) : Output(kOutputBufferBytes), path_(path)
+{
+    file_ = CreateTemporary(path, &temporary_, &error_);
 }
 
 FileOutput::~FileOutput() { Discard(); }
@@ -81,7 +101,8 @@ bool FileOutput::Drain(const char* data, size_t size)
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, kFileWriteChunk));
         DWORD written = 0;
         if (!WriteFile(file_, data, chunk, &written, nullptr) || written != chunk) {
-            error_ = written != chunk && GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT : GetLastError();
+            // A write that takes fewer bytes without an error found the disk full.
+            error_ = written != chunk && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError();
             return false;
         }
         data += chunk;
@@ -97,6 +118,8 @@ bool FileOutput::Commit()
         return false;
     }
     bool ok = Flush();
+    if (!ok && error_ == ERROR_SUCCESS)
+        error_ = ERROR_WRITE_FAULT;
     HANDLE file = file_;
     file_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(file) && ok) {

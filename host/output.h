@@ -68,9 +68,10 @@ private:
     std::string* target_;
 };
 
-// A file written beside its final path (path + ".new") and moved over it by Commit,
-// so that an old file stays whole when writing fails; without Commit the new file is
-// deleted.
+// A file written beside its final path, under a new name of its own (path + ".new", or
+// numbered when that is taken), and moved over it by Commit, so that an old file stays
+// whole when writing fails; without Commit the new file is deleted. A disk that takes
+// fewer bytes than written is reported as full.
 class FileOutput : public Output {
 public:
     explicit FileOutput(const std::wstring& path);

@@ -5,11 +5,11 @@
  * undecorated name. docs/hosting.md tells how a host uses them.
  *
  * Every text in either direction (names, paths, cells, the dialog's texts) is in the
- * process's ANSI code page (GetACP). The Japanese texts survive only on code page 932:
- * elsewhere the dialog's texts and every Japanese character of a title, cell, server or
- * file read as question marks, a Japanese view name finds no view (pass an ASCII
- * alias), and the long-cell warning shows code page 932 bytes as that code page reads
- * them. A Japanese string literal must be compiled into code page 932 bytes (gcc:
+ * process's ANSI code page (GetACP), and cuts end on its whole characters. The Japanese
+ * texts survive on code pages 932 and 65001 (UTF-8); elsewhere the dialog's texts and
+ * every Japanese character the code page lacks read as question marks, a Japanese view
+ * name finds no view (pass an ASCII alias). The long-cell warning shows code page 932
+ * bytes as the code page reads them. A Japanese string literal must be compiled into code page 932 bytes (gcc:
  * -fexec-charset=cp932), or written escaped.
  */
 #ifndef CORVANE_TESSIK_H
@@ -90,7 +90,7 @@ TESSIK_PIN(sizeof(char*) == TESSIK_TABLE_SLOT_SIZE, "32-bit cell pointers");
 /* ---- the exports ------------------------------------------------------------------------- */
 /* The libraries export these through .def files, under their undecorated names.
  * Corvane's own code (CORVANE_BUILD), and a program that links it in instead of
- * loading Corvane.dll (CORVANE_LINKED_IN, as in corvane/foundation/export.h), define
+ * loading Corvane.dll (CORVANE_LINKED_IN, as Corvane's own tests do), define
  * GetDBInfoFromDesktop; every other program imports it. */
 #if defined(CORVANE_BUILD) || defined(CORVANE_LINKED_IN)
 #define CORVANE_PLAIN_API
@@ -114,11 +114,11 @@ CORVANE_PLAIN_API int WINAPI GetDBInfoFromDesktop(char* server, unsigned long se
                                                   unsigned long fileLength);
 
 /* Tessik.dll: one import is MakeRangeFromView, on 0 GetViewEntry, then TermTessik.
- * One import at a time: a thread's MakeRangeFromView claims it until that thread's
- * TermTessik. Meanwhile the calls of other threads, and calls made on the same thread
- * while one of the three runs (from the warning box's message loop), are refused and
- * touch nothing: MakeRangeFromView and GetViewEntry return TESSIK_FAILED and write
- * nothing, TermTessik returns 0 and frees nothing; retry later. Only TermTessik frees
+ * The calls may come from any threads, one after another. A call that overlaps a
+ * running one (another thread's, or one made from the warning box's message loop) is
+ * refused and touches nothing: MakeRangeFromView and GetViewEntry return TESSIK_FAILED
+ * and write nothing, TermTessik returns 0 and frees nothing; retry later. There is one
+ * import state per process: a host serialises whole imports itself. Only TermTessik frees
  * tables: unloading Tessik.dll frees nothing, so call it before FreeLibrary. */
 TESSIK_API int WINAPI MakeRangeFromView(const char* server, const char* file, const char* view,
                                         DWORD* columns, DWORD* rows);

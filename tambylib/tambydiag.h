@@ -1,8 +1,9 @@
 /*
  * What the replacement client library TAMBYLIB.dll offers tests beyond the client
  * interface (corvane/client/tambyapi.h): what it holds and what it refused as misuse,
- * a reset of its counters, the size of a block, and the status of an injected fault.
- * Corvane and Tessik never use it; tests and benchmarks read it through these exports.
+ * a reset of its counters, the size of a block, and the status of an injected fault;
+ * and the design names of a database, which sheethost's views command lists. Corvane
+ * and Tessik never use it; tests, benchmarks and sheethost bind these exports by name.
  *
  * Fault injection is set in tamby.ini [Tamby] FailCall=N, FailAlloc=N, FailStatus=S,
  * read at every TambyInit that starts the run time. The layout of the library's memory
@@ -24,10 +25,11 @@ extern "C" {
 #define TAMBY_ORD_TambyDiagnostics  3100
 #define TAMBY_ORD_TambyDiagReset    3101
 #define TAMBY_ORD_TambyBlockSize    3102
+#define TAMBY_ORD_TambyDesignName   3103
 
 #pragma pack(push, 1)
 /* What is open or held right now, and what was counted since load or TambyDiagReset
- * (TambyDiagnostics). The last seven count the calls refused as misuse, by kind.
+ * (TambyDiagnostics). The last nine count the calls refused as misuse, by kind.
  * Fields are only ever added at the end: a caller built against an older, shorter
  * record (the first one ended after faults, TAMBY_DIAGNOSTICS_FIRST_SIZE bytes) sets
  * size to its own record's size and gets the fields that fit in it. */
@@ -52,6 +54,12 @@ typedef struct {
     DWORD unboundedLists;  /* TBXListSize or TBXListItem on a list that lies in no locked
                               block nor readable memory of the caller's, or with a
                               second argument it does not know */
+    DWORD unreadablePointers; /* a pointer the library reads (an input text, a time, a
+                                 position) that lies in no locked block nor readable
+                                 memory of the caller's for the bytes the call reads */
+    DWORD unwritablePointers; /* a pointer the library writes (an out buffer, handle,
+                                 id or length) that lies in no locked block nor
+                                 writable memory of the caller's for the bytes written */
 } TAMBY_DIAGNOSTICS;
 #pragma pack(pop)
 
@@ -67,6 +75,16 @@ STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* out);
 void   WINAPI TambyDiagReset(void);
 /* The size of a block, for tests that check what the library hands out in it. */
 STATUS WINAPI TambyBlockSize(MEMHANDLE memory, DWORD* size);
+
+/* Kinds of a design name (as stored in the file). */
+#define TAMBY_DESIGN_NAME  1
+#define TAMBY_DESIGN_ALIAS 2
+/* Entry index of a database's design names, in the file's order: its note id, its kind
+ * and its bytes in the client's character set (not terminated) into out of size bytes;
+ * length gets the name's length. TAMBY_ERR_NOT_FOUND past the last entry,
+ * TAMBY_ERR_RANGE (with length set) when out is too small. */
+STATUS WINAPI TambyDesignName(DBHANDLE db, DWORD index, NOTEID* id, WORD* kind, char* out, WORD size,
+                              WORD* length);
 
 #ifdef __cplusplus
 }

@@ -50,6 +50,17 @@ static bool JoinTextList(const BYTE* list, WORD listLength, char* out, DWORD cap
     return true;
 }
 
+// Whether a text list (WORD count, count WORD lengths, the texts) lies whole within
+// data, the bytes of its value after the data type. The client reads the list by its
+// own count and lengths, so they are checked before it is handed a pointer to them.
+static bool ListFitsValue(ByteReader data)
+{
+    WORD count;
+    ByteReader lengths;
+    ByteReader texts;
+    return data.ReadWord(&count) && TakeLengthTable(&data, count, &lengths, &texts);
+}
+
 // The cell text of a non-empty value (data type and data) into buffer, and its length.
 // A translated text holds no NUL (the client stops at one), nor does a number or a
 // time, so the length each conversion makes is the text's.
@@ -90,6 +101,8 @@ static bool MakeValueCell(ByteReader value, CellBuffer* buffer, DWORD* made)
         return true;
     case TAMBY_TYPE_TEXT_LIST: {
         // The list lies within the value's data; its size must too.
+        if (!ListFitsValue(value))
+            return false;
         WORD listSize = TBXListSize(data, TAMBY_LIST_SIZE_BYTES);
         if (listSize > length)
             return false;

@@ -9,7 +9,7 @@
 
 namespace {
 
-// One import at a time per process (the ImportCall claim sees to it); all zero when the
+// One per process, used by one export call at a time (ImportCall); all zero when the
 // library is loaded. Each export hands it, or the part a step needs, to its steps.
 ViewImportState importState;
 
@@ -25,7 +25,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 extern "C" int WINAPI MakeRangeFromView(const char* server, const char* file, const char* view, DWORD* columns,
                                         DWORD* rows)
 {
-    ImportCall call(ImportCall::Start, &importState);
+    ImportCall call;
     if (!call.Admitted())
         return TESSIK_FAILED;
     return MakeRange(&importState, server, file, view, columns, rows);
@@ -33,7 +33,7 @@ extern "C" int WINAPI MakeRangeFromView(const char* server, const char* file, co
 
 extern "C" int WINAPI GetViewEntry(ViewCellTable** table)
 {
-    ImportCall call(ImportCall::Continue, &importState);
+    ImportCall call;
     if (!call.Admitted())
         return TESSIK_FAILED;
     int result = BuildCellTable(&importState, table);
@@ -44,9 +44,9 @@ extern "C" int WINAPI GetViewEntry(ViewCellTable** table)
 
 extern "C" int WINAPI TermTessik(void)
 {
-    // Refused, it frees nothing: the table it would free is another thread's, or the
-    // one a running call is building or handing out.
-    ImportCall call(ImportCall::End, &importState);
+    // Refused, it frees nothing: a running call may be building or handing out the
+    // table it would free.
+    ImportCall call;
     if (!call.Admitted())
         return 0;
     // Also the working buffers of an import given up after MakeRangeFromView, and the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "globalblock.h"
+#include "longcell.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void ResetImportState(ViewImportState* state)
     memset(&state->saved, 0, sizeof state->saved);
     state->cells.stored = 0;
     ForgetCellTable(&state->cells);
-    state->log.headerWritten = 0;
+    ForgetLongCellLog(&state->log);
     state->analysed = 0;
 }
 
@@ -73,7 +74,7 @@ void ReleaseWorkingBuffers(ViewImportState* state)
     FreeAndClear(&state->saved.values);
     state->saved.size = 0;
     state->saved.room = 0;
-    state->log.headerWritten = 0;
+    ForgetLongCellLog(&state->log);
 }
 
 void ReleaseCellTable(CurrentTable* cells)
@@ -99,25 +100,14 @@ bool SetAsideCellTable(CurrentTable* cells, EarlierTables* earlier)
 
 void ReleaseImport(ViewImportState* state)
 {
-    // The current table and the earlier ones first; the rest goes as when abandoned.
+    ReleaseWorkingBuffers(state);
+    state->analysed = 0;
     ReleaseCellTable(&state->cells);
-    const EarlierTables& earlier = state->earlier;
+    EarlierTables& earlier = state->earlier;
     for (DWORD i = 0; i < earlier.count; ++i) {
         const EarlierTable& table = earlier.tables[i];
         FreeTable(table.table, table.slots, table.rows);
     }
-    AbandonImport(state);
-}
-
-void AbandonImport(ViewImportState* state)
-{
-    ReleaseWorkingBuffers(state);
-    state->analysed = 0;
-    if (state->cells.handedOut)
-        ForgetCellTable(&state->cells);
-    else
-        ReleaseCellTable(&state->cells);
-    EarlierTables& earlier = state->earlier;
     earlier.count = 0;
     earlier.room = 0;
     FreeAndClear(&earlier.tables);

@@ -56,8 +56,11 @@ struct EarlierTables {
 };
 
 struct LongCellLog {
-    DWORD headerWritten;
-    char path[TESSIK_LOG_PATH_SIZE];
+    DWORD headerWritten;  // the warning is due
+    char path[TESSIK_LOG_PATH_SIZE];  // the file the warning names
+    DWORD wrote;  // this import has written to the file at path ...
+    DWORD end;    // ... which then ended here
+    DWORD waited;  // milliseconds this import waited for other writers
 };
 
 struct ViewImportState {
@@ -84,8 +87,5 @@ void ReleaseCellTable(CurrentTable* cells);
 bool SetAsideCellTable(CurrentTable* cells, EarlierTables* earlier);
 // TermTessik: the working buffers, the table and every earlier table.
 void ReleaseImport(ViewImportState* state);
-// The import of a thread that ended without TermTessik: what was handed to the host
-// stays allocated (another thread may read it), the rest is freed, the state is idle.
-void AbandonImport(ViewImportState* state);
 
 #endif

@@ -6,20 +6,20 @@
 #include "tessik_limits.h"
 #include "textwalk.h"
 
-// The host's work directory: HKCU value "JA", a text that fits the path buffer.
+// The host's work directory: HKCU value "JA", read whatever its type, as the text up to
+// its first NUL. The buffer is zero-filled first and the value must leave a NUL within
+// it, so a value that is not terminated text is cut there or refused, never read past.
 static bool ReadWorkDirectory(char* directory)
 {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, TESSIK_WORK_DIR_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     memset(directory, 0, TESSIK_LOG_PATH_SIZE);
-    DWORD type = 0;
     DWORD size = TESSIK_LOG_PATH_SIZE;
-    LONG status = RegQueryValueExA(key, TESSIK_WORK_DIR_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(directory),
+    LONG status = RegQueryValueExA(key, TESSIK_WORK_DIR_VALUE, nullptr, nullptr, reinterpret_cast<BYTE*>(directory),
                                    &size);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) &&
-           BoundedLength(directory, TESSIK_LOG_PATH_SIZE) < TESSIK_LOG_PATH_SIZE;
+    return status == ERROR_SUCCESS && BoundedLength(directory, TESSIK_LOG_PATH_SIZE) < TESSIK_LOG_PATH_SIZE;
 }
 
 // The directory, a backslash unless it ends with one, and the file name; false when
@@ -38,15 +38,37 @@ static bool BuildLogPath(const char* directory, char* path)
     return true;
 }
 
-// The log file in the work directory; in the current directory when the work
-// directory cannot be read or leaves no room for the file name.
-static bool FindLogPath(char* path)
+// The current directory and the user's temporary one, each a text that fits the path
+// buffer.
+static bool ReadCurrentDirectory(char* directory)
+{
+    DWORD length = GetCurrentDirectoryA(TESSIK_LOG_PATH_SIZE, directory);
+    return length > 0 && length < TESSIK_LOG_PATH_SIZE;
+}
+
+static bool ReadTemporaryDirectory(char* directory)
+{
+    DWORD length = GetTempPathA(TESSIK_LOG_PATH_SIZE, directory);
+    return length > 0 && length < TESSIK_LOG_PATH_SIZE;
+}
+
+// Where the log may lie, in order: the work directory, the current directory, the
+// temporary directory. The first one found is the log's place; the others take the
+// texts only when its file cannot be opened.
+typedef bool (*DirectoryReader)(char* directory);
+static const DirectoryReader kLogDirectories[] = {ReadWorkDirectory, ReadCurrentDirectory,
+                                                  ReadTemporaryDirectory};
+static const int kLogDirectoryCount = sizeof kLogDirectories / sizeof kLogDirectories[0];
+
+// The log path of directory `from` on, into path; the index of its directory, or -1.
+static int FindLogPath(int from, char* path)
 {
     char directory[TESSIK_LOG_PATH_SIZE];
-    if (ReadWorkDirectory(directory) && BuildLogPath(directory, path))
-        return true;
-    DWORD length = GetCurrentDirectoryA(TESSIK_LOG_PATH_SIZE, directory);
-    return length > 0 && length < TESSIK_LOG_PATH_SIZE && BuildLogPath(directory, path);
+    for (int at = from; at < kLogDirectoryCount; ++at) {
+        if (kLogDirectories[at](directory) && BuildLogPath(directory, path))
+            return at;
+    }
+    return -1;
 }
 
 // Column 1 to 26: A to Z; above: two letters (27 = AA, 256 = IV).
@@ -80,20 +102,61 @@ static void WriteHeaderLine(HANDLE file, const ViewNames& names)
     WriteText(file, TESSIK_LINE_END, sizeof TESSIK_LINE_END - 1);
 }
 
+// Another writer holds the log only for one cell's lines: its open is tried again
+// after a short wait, for a second per cell and half a minute per import at most.
+static const DWORD kLogRetryWait = 2;
+static const DWORD kLogCellWait = 1000;
+static const DWORD kLogImportWait = 30000;
+
+// The log file at path opened for appending with no sharing, waiting while another
+// writer has it open; INVALID_HANDLE_VALUE when it cannot be opened.
+static HANDLE OpenLog(const char* path, LongCellLog* log)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION)
+            return file;
+        DWORD waited = GetTickCount() - start;
+        if (waited >= kLogCellWait || log->waited + waited >= kLogImportWait) {
+            log->waited += waited;
+            return INVALID_HANDLE_VALUE;
+        }
+        Sleep(kLogRetryWait);
+    }
+}
+
+void ForgetLongCellLog(LongCellLog* log)
+{
+    log->headerWritten = 0;
+    log->wrote = 0;
+    log->end = 0;
+    log->waited = 0;
+}
+
 void LogLongCell(const ViewNames& names, LongCellLog* log, const char* text, DWORD length, DWORD row, DWORD column)
 {
-    if (!FindLogPath(log->path))
+    char path[TESSIK_LOG_PATH_SIZE];
+    int directory = FindLogPath(0, path);
+    if (directory < 0)
         return;
-    HANDLE file = CreateFileA(log->path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenLog(path, log);
     if (file == INVALID_HANDLE_VALUE) {
-        log->headerWritten = 1;  // the warning still names the file
-        return;
+        log->headerWritten = 1;  // the warning names a file all the same: this one, unless another takes the texts
+        if (!log->wrote)
+            lstrcpyA(log->path, path);
+        for (int next = directory + 1; file == INVALID_HANDLE_VALUE; ++next) {
+            next = FindLogPath(next, path);
+            if (next < 0)
+                return;
+            file = OpenLog(path, log);
+        }
     }
-    SetFilePointer(file, 0, nullptr, FILE_END);
-    if (!log->headerWritten) {
+    DWORD at = SetFilePointer(file, 0, nullptr, FILE_END);
+    // A header before the import's first cell, and again when another writer came
+    // between or the texts go to another file.
+    if (!log->wrote || at != log->end || strcmp(path, log->path) != 0)
         WriteHeaderLine(file, names);
-        log->headerWritten = 1;
-    }
     char letters[3];
     ColumnLetters(column, letters);
     char reference[32];
@@ -101,7 +164,11 @@ void LogLongCell(const ViewNames& names, LongCellLog* log, const char* text, DWO
     WriteText(file, reference, referenceLength);
     WriteText(file, text + 1, length - 1);  // without the "'" or "=" that starts every cell
     WriteText(file, TESSIK_LINE_END, sizeof TESSIK_LINE_END - 1);
+    log->end = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
     CloseHandle(file);
+    lstrcpyA(log->path, path);
+    log->wrote = 1;
+    log->headerWritten = 1;
 }
 
 DWORD LongCellKeptLength(const char* text, DWORD length)

@@ -7,10 +7,15 @@
 
 #include "importstate.h"
 
-// Appends the cell's lines (and, first in an import, the header line naming the
-// database and the view) to the log file in the work directory or the current
-// directory, and records its path in log. row and column count from 1.
+// Appends the cell's lines to the log file in the work directory or the current
+// directory, after the header line naming the database and the view when this import
+// has not written the lines before them; when that file cannot be opened, to the one
+// in the next of those directories or the temporary one. Records the path written in
+// log. row and column count from 1.
 void LogLongCell(const ViewNames& names, LongCellLog* log, const char* text, DWORD length, DWORD row, DWORD column);
+
+// Clears what log knows of this import's writing; its path stays.
+void ForgetLongCellLog(LongCellLog* log);
 
 // The bytes of a long cell to keep: at most 512, never ending in half a character.
 DWORD LongCellKeptLength(const char* text, DWORD length);

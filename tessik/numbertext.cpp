@@ -1,16 +1,20 @@
-// "%g" of a double. The C library's conversion is exact but slow; most numbers in a
-// view are integers or short decimals, whose text is found exactly here. When
-// value x 10^k rounds to an integer m below 10^15 for some small k, the value lies
-// within m x 2^-53 of m / 10^k, less than one unit of m away; rounding m to six
-// significant digits then gives the digits "%g" shows, unless m sits exactly halfway.
-// A halfway m is decided only when the value is exactly m / 10^k (printf rounds an
-// exact half to even). Everything else goes to the C library. Whole numbers are told
-// from the bits of the double: floor and a cast to an integer each switch the x87
-// rounding mode twice, which costs more than all the rest.
+// The shortest "%.Pg" text, P from 6 to 17, that strtod reads back as the same double.
+// The C library's conversions are exact but slow; most numbers in a view are integers
+// or short decimals, whose text is found here. When value x 10^k is a whole number m
+// below 10^15 for some small k, m / 10^k is the candidate: it is the text when it
+// reads back as the value, which one correctly rounded division tells (both operands
+// are exact doubles). No shorter text of at most 15 digits reads back then, since two
+// such decimals never share a double, and "%.Pg" with P = max(6, digits of m) shows
+// exactly m / 10^k. Everything else goes to the C library. Whole numbers are told from
+// the bits of the double: floor and a cast to an integer each switch the x87 rounding
+// mode twice, which costs more than all the rest.
 #include "numbertext.h"
+
+#include <emmintrin.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -18,19 +22,19 @@
 
 namespace {
 
-const double kLargestFixed = 1e6;    // from here on "%g" uses the exponent form
-const double kSmallestFixed = 1e-4;  // below this too
-const double kLargestScaled = 1e15;  // a scaled value below this is exact to within one unit
+const double kSmallestFixed = 1e-4;  // below this "%g" uses the exponent form
+const double kLargestScaled = 1e15;  // a whole number below this has at most 15 digits
 const int kMostDecimals = 10;
-const int kSignificantDigits = 6;
-const unsigned kSixDigitLimit = 1000000;
+const int kLeastPrecision = 6;
+const int kUniquePrecision = 15;  // no two decimals of this many digits share a double
+const int kLongestPrecision = 17;  // every double reads back from this many
 // A double: sign bit, 11 exponent bits biased by 1023, 52 fraction bits.
 const int kFractionBits = 52;
 const int kExponentBias = 1023;
 
-// The rounding below works on 32-bit integers where m fits in them (most do), and on
-// 64-bit ones otherwise: 64-bit division is a library call on this processor, and even
-// its comparisons and products take two instructions each.
+// The digit work below is done on 32-bit integers where m fits in them (most do), and
+// on 64-bit ones otherwise: 64-bit division is a library call on this processor, and
+// even its comparisons and products take two instructions each.
 
 // Compared, not divided.
 template <typename Unsigned>
@@ -41,25 +45,6 @@ int CountDigits(Unsigned m)
     for (Unsigned power = 10; count < most && m >= power; power *= 10)
         ++count;
     return count;
-}
-
-template <typename Unsigned>
-Unsigned PowerOf(Unsigned base, int exponent)
-{
-    Unsigned power = 1;
-    while (exponent-- > 0)
-        power *= base;
-    return power;
-}
-
-// True when magnitude is exactly m / 10^decimals (decimals at most kMostDecimals).
-template <typename Unsigned>
-bool IsExactDecimal(double magnitude, Unsigned m, int decimals)
-{
-    Unsigned fives = PowerOf<Unsigned>(5, decimals);
-    if (m % fives != 0)
-        return false;  // m / 10^decimals has no binary form
-    return magnitude * static_cast<double>(1u << decimals) == static_cast<double>(m / fives);
 }
 
 // True when scaled, positive and below 2^53, is a whole number, given in *m. The
@@ -91,44 +76,20 @@ bool WholeNumber(double scaled, unsigned long long* m)
     return true;
 }
 
-// m rounded to six significant digits into *digits, with *decimals adjusted and the
-// fraction's trailing zeros dropped; false when the rounding cannot be decided here or
-// carries into a seventh digit.
-template <typename Unsigned>
-bool RoundToSixDigits(double magnitude, Unsigned m, unsigned* digits, int* decimals)
+// True when m / power, both exact doubles, reads back as magnitude. One SSE2 division
+// rounds correctly, as strtod does; x87 code may round twice, once to the precision
+// the host set and once to a double.
+__attribute__((target("sse2"))) bool QuotientIs(double magnitude, unsigned long long m, double power)
 {
-    int cut = CountDigits(m) - kSignificantDigits;
-    if (cut > 0) {
-        Unsigned unit = PowerOf<Unsigned>(10, cut);
-        Unsigned kept = m / unit;
-        Unsigned rest = m % unit;
-        Unsigned half = unit / 2;
-        if (rest == half) {
-            if (!IsExactDecimal(magnitude, m, *decimals))
-                return false;
-            kept += kept % 2;
-        } else if (rest > half) {
-            ++kept;
-        }
-        m = kept;
-        *decimals -= cut;
-    }
-    if (m >= kSixDigitLimit)
-        return false;
-    unsigned shown = static_cast<unsigned>(m);
-    while (*decimals > 0 && shown % 10 == 0) {
-        shown /= 10;
-        --*decimals;
-    }
-    *digits = shown;
-    return *decimals >= 0;
+    __m128d quotient = _mm_div_sd(_mm_set_sd(static_cast<double>(m)), _mm_set_sd(power));
+    return _mm_cvtsd_f64(quotient) == magnitude;
 }
 
-// The digits of m (at most six) with a decimal point before the last decimals ones,
-// and a NUL, into out; -1 when they do not fit in size bytes. Written from the end.
-int WriteDecimal(bool negative, unsigned m, int decimals, char* out, size_t size)
+// The count digits of m with a decimal point before the last decimals ones, and a NUL,
+// into out; -1 when they do not fit in size bytes. Written from the end.
+template <typename Unsigned>
+int WriteDecimal(bool negative, Unsigned m, int count, int decimals, char* out, size_t size)
 {
-    int count = CountDigits(m);
     if (count <= decimals)
         count = decimals + 1;  // leading zeros of 0.00ddd
     int length = (negative ? 1 : 0) + count + (decimals > 0 ? 1 : 0);
@@ -147,6 +108,29 @@ int WriteDecimal(bool negative, unsigned m, int decimals, char* out, size_t size
     return length;
 }
 
+// m / 10^decimals as "%.Pg" shows it, P being the larger of six and m's significant
+// digits; -1 when that takes the exponent form.
+template <typename Unsigned>
+int WriteShortest(bool negative, Unsigned m, int decimals, char* out, size_t size)
+{
+    int count = CountDigits(m);
+    int exponent = count - 1 - decimals;  // of the leading digit
+    while (decimals > 0 && m % 10 == 0) {
+        m /= 10;
+        --decimals;
+        --count;
+    }
+    if (exponent >= kLeastPrecision) {
+        // Only a whole number gets here; its trailing zeros are not significant.
+        int significant = count;
+        for (Unsigned rest = m; rest % 10 == 0; rest /= 10)
+            --significant;  // m is not 0
+        if (exponent >= significant)
+            return -1;
+    }
+    return WriteDecimal(negative, m, count, decimals, out, size);
+}
+
 int FormatShortDecimal(double value, char* out, size_t size)
 {
     if (value == 0) {
@@ -158,7 +142,7 @@ int FormatShortDecimal(double value, char* out, size_t size)
     }
     bool negative = value < 0;
     double magnitude = negative ? -value : value;
-    if (!(magnitude >= kSmallestFixed && magnitude < kLargestFixed))
+    if (!(magnitude >= kSmallestFixed && magnitude < kLargestScaled))
         return -1;  // also NaN
     double scale = 1;
     for (int decimals = 0; decimals <= kMostDecimals; ++decimals, scale *= 10) {
@@ -168,16 +152,56 @@ int FormatShortDecimal(double value, char* out, size_t size)
         unsigned long long m;
         if (!WholeNumber(scaled, &m))
             continue;
-        unsigned digits = 0;
-        int shown = decimals;
-        bool rounded = m <= std::numeric_limits<unsigned>::max()
-                           ? RoundToSixDigits(magnitude, static_cast<unsigned>(m), &digits, &shown)
-                           : RoundToSixDigits(magnitude, m, &digits, &shown);
-        if (!rounded)
-            return -1;
-        return WriteDecimal(negative, digits, shown, out, size);
+        if (decimals > 0 && !QuotientIs(magnitude, m, scale))
+            return -1;  // m / 10^k is a neighbour of the value, not its text
+        return m <= std::numeric_limits<unsigned>::max()
+                   ? WriteShortest(negative, static_cast<unsigned>(m), decimals, out, size)
+                   : WriteShortest(negative, m, decimals, out, size);
     }
     return -1;
+}
+
+int Print(double value, int precision, char* out, size_t size)
+{
+    int length = snprintf(out, size, TESSIK_NUMBER_FORMAT, precision, value);
+    return length < 0 ? 0 : length;
+}
+
+bool ReadsBack(const char* text, double value) { return strtod(text, nullptr) == value; }
+
+// Significant digits of a "%g" text: from the first non-zero digit to the last one,
+// before any exponent.
+int SignificantDigits(const char* text)
+{
+    int count = 0, kept = 0;
+    for (const char* at = text; *at && *at != 'e'; ++at) {
+        if (*at < '0' || *at > '9' || (count == 0 && *at == '0'))
+            continue;
+        ++count;
+        if (*at != '0')
+            kept = count;
+    }
+    return kept;
+}
+
+// The library's texts, tried in order: six digits, then fifteen, which read back
+// exactly when some text of at most fifteen digits does (it is the nearest of them),
+// shortened to its significant digits; then sixteen and seventeen.
+int FormatByLibrary(double value, char* out, size_t size)
+{
+    int length = Print(value, kLeastPrecision, out, size);
+    if (!std::isfinite(value) || ReadsBack(out, value))
+        return length;
+    for (int precision = kUniquePrecision; precision < kLongestPrecision; ++precision) {
+        length = Print(value, precision, out, size);
+        if (!ReadsBack(out, value))
+            continue;
+        int significant = SignificantDigits(out);
+        if (precision == kUniquePrecision && significant > kLeastPrecision && significant < precision)
+            length = Print(value, significant, out, size);
+        return length;
+    }
+    return Print(value, kLongestPrecision, out, size);
 }
 
 }  // namespace
@@ -185,8 +209,5 @@ int FormatShortDecimal(double value, char* out, size_t size)
 int FormatNumber(double value, char* out, size_t size)
 {
     int length = FormatShortDecimal(value, out, size);
-    if (length >= 0)
-        return length;
-    length = snprintf(out, size, TESSIK_NUMBER_FORMAT, value);
-    return length < 0 ? 0 : length;
+    return length >= 0 ? length : FormatByLibrary(value, out, size);
 }

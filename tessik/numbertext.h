@@ -1,4 +1,4 @@
-// A number as the printf conversion "%g" writes it (six significant digits).
+// A number as the shortest printf "%.Pg" text, P at least six, that reads back as it.
 #ifndef TESSIK_NUMBERTEXT_H
 #define TESSIK_NUMBERTEXT_H
 

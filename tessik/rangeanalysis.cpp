@@ -144,11 +144,12 @@ int MakeRange(ViewImportState* state, const char* server, const char* file, cons
     if (!SetAsideCellTable(&state->cells, &state->earlier))
         return TESSIK_FAILED;
     ResetImportState(state);
-    if (!columns || !rows)
-        return TESSIK_FAILED;
     int result = AnalyseView(server, file, view, &state->names, &state->columns, &state->rowCount);
     if (result == TESSIK_OK && (state->columns.columnCount > TESSIK_MAX_COLUMNS || state->rowCount > RowLimit()))
         result = TESSIK_RANGE_TOO_LARGE;
+    // Every earlier failure gives its own result; only counts with nowhere to go fail here.
+    if (result == TESSIK_OK && (!columns || !rows))
+        result = TESSIK_FAILED;
     if (result != TESSIK_OK) {
         ReleaseWorkingBuffers(state);
         return result;

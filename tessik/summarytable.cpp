@@ -3,6 +3,21 @@
 
 #include "tessik_limits.h"
 
+bool TakeLengthTable(ByteReader* at, WORD count, ByteReader* lengths, ByteReader* parts)
+{
+    if (!at->TakeReader(static_cast<DWORD>(count) * sizeof(WORD), lengths))
+        return false;
+    DWORD sum = 0;
+    ByteReader walk = *lengths;
+    WORD length;
+    while (walk.ReadWord(&length))
+        sum += length;  // at most 65535 x 65535: no overflow
+    if (sum > at->Remaining())
+        return false;
+    *parts = ByteReader(at->Here(), at->Remaining());
+    return true;
+}
+
 bool ParseSummaryTable(ByteReader* at, SummaryTable* table)
 {
     ByteReader head = *at;
@@ -16,18 +31,12 @@ bool ParseSummaryTable(ByteReader* at, SummaryTable* table)
     ByteReader body = whole;
     body.Skip(TESSIK_SUMMARY_HEADER_SIZE);
     ByteReader lengths;
-    if (!body.TakeReader(static_cast<DWORD>(count) * sizeof(WORD), &lengths))
-        return false;
-    DWORD sum = 0;
-    ByteReader walk = lengths;
-    WORD length;
-    while (walk.ReadWord(&length))
-        sum += length;  // at most 65535 x 65535: no overflow
-    if (sum > body.Remaining())
+    ByteReader values;
+    if (!TakeLengthTable(&body, count, &lengths, &values))
         return false;
     table->whole = whole;
     table->count = count;
     table->lengths = lengths;
-    table->values = ByteReader(body.Here(), body.Remaining());
+    table->values = values;
     return true;
 }

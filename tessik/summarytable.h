@@ -13,6 +13,12 @@ struct SummaryTable {
     ByteReader values;   // from the first value to the table's end
 };
 
+// A run of count WORD lengths at at, then the parts they measure back to back: the
+// lengths go to lengths and the parts' bytes to parts (what remains of at after the
+// lengths); false when the lengths or the parts they add up to run past at's end.
+// The layout of a summary value table's body and of a text list alike.
+bool TakeLengthTable(ByteReader* at, WORD count, ByteReader* lengths, ByteReader* parts);
+
 // Takes one table from at; false when its lengths do not fit its bytes, or its total
 // length does not fit what at holds.
 bool ParseSummaryTable(ByteReader* at, SummaryTable* table);

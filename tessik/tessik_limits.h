@@ -16,8 +16,8 @@
 
 /* ---- cell texts ------------------------------------------------------------------ */
 #define TESSIK_DEFAULT_CELL_SIZE   2     /* "'" and NUL */
-#define TESSIK_NUMBER_CELL_SIZE    18
-#define TESSIK_NUMBER_FORMAT       "%g"
+#define TESSIK_NUMBER_CELL_SIZE    26    /* "=", "-d.dddddddddddddddde-308" and NUL */
+#define TESSIK_NUMBER_FORMAT       "%.*g" /* with the precision that reads back */
 #define TESSIK_TIME_TEXT_SIZE      81    /* time-to-text capacity */
 #define TESSIK_TEXTLIST_SEPARATOR  ','
 /* One cell is made at a time in a buffer this large: the largest is a text or text

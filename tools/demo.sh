@@ -32,10 +32,10 @@ note "Corvane.dll finds the client through HKLM\\Software\\Pivra\\Tamby\\<versio
      "sheethost.exe loads that client's TAMBYLIB.dll before Tessik.dll, as a spreadsheet would." \
      "(prefix: ${TAMBY_WINEPREFIX#$root/}; the first run creates it, which takes a few seconds)" ""
 installed="$(bash "$root/samples/install.sh" "$build" "$client")"
-printf '%s\n' "$installed" | grep -v '^built ' | sed 's/^/   /'
+printf '%s\n' "$installed" | grep -v '^  built ' | sed 's/^/   /'
 
 heading "2. The sample databases, built from samples/*.json with tambymkdb"
-printf '%s\n' "$installed" | sed -n 's/^built /   /p'
+printf '%s\n' "$installed" | sed -n 's/^  built  *\(.*\) <- .*[\\/]\([^\\/]*\)$/   built \1 <- samples\/\2/p'
 
 heading "3. sheethost browse --view $view --unattended"
 note "GetDBInfoFromDesktop (Corvane.dll) shows the workspace in its browse dialog. Unattended," \

@@ -12,6 +12,7 @@
 
 class res;
 class ByteReader;
+class ClientBlock;
 // The browser's node objects, which the workspace reader builds (desktopread.cpp).
 struct desktoppage;
 class nodelist;
@@ -48,9 +49,11 @@ private:
     void DestroyPages();
     HMODULE LoadFromComponents(const char* fragment, const char* alternative);
     int FindWorkspaceFile(char* file);
-    int ReadWorkspace(DBHANDLE db);
+    struct WorkspaceBlocks;
+    int ReadWorkspace(DBHANDLE db, WorkspaceBlocks* blocks);
     void ReadPages(DBHANDLE db, NOTEID id, WORD pages);
-    int ReadDatabases(DBHANDLE db, NOTEID id, unsigned long offset, WORD count, unsigned long entrySize);
+    int ReadDatabases(DBHANDLE db, NOTEID id, unsigned long offset, WORD count, unsigned long entrySize,
+                      ClientBlock* current);
     void AddDatabase(ByteReader& entry);
 
     res* resources;

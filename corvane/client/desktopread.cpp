@@ -84,6 +84,12 @@ nodelist* desktop::desktopGetPageDatabases(int index)
     return page ? &page->databases : nullptr;
 }
 
+// The blocks a read holds until its database is closed.
+struct desktop::WorkspaceBlocks {
+    ClientBlock header;
+    ClientBlock chunk;
+};
+
 int desktop::desktopRead()
 {
     if (!IsReady())
@@ -102,19 +108,22 @@ int desktop::desktopRead()
     }
     if (status != TAMBY_OK)
         return 0;
-    int result = ReadWorkspace(db);
+    // The header's block and the current chunk's outlive the database: it is closed
+    // first, then they are unlocked and freed.
+    WorkspaceBlocks blocks;
+    int result = ReadWorkspace(db, &blocks);
     tambyEntryPoints.TBXDbClose(db);
     return result;
 }
 
 // The header decides the layout; the pages are read whatever follows, and the
 // database entries only from a header of a known version and signature.
-int desktop::ReadWorkspace(DBHANDLE db)
+int desktop::ReadWorkspace(DBHANDLE db, WorkspaceBlocks* blocks)
 {
     NOTEID id = 0;
     if (tambyEntryPoints.TBXDbGetSpecialNoteID(db, TAMBY_SPECIAL_WORKSPACE, &id) != TAMBY_OK)
         return 1;
-    ClientBlock header;
+    ClientBlock& header = blocks->header;
     if (tambyEntryPoints.TBXDbReadObject(db, id, 0, WS_HEADER_SIZE, header.Receive()) != TAMBY_OK)
         return 1;
     ByteReader reader(header.Lock(), WS_HEADER_SIZE);
@@ -134,7 +143,7 @@ int desktop::ReadWorkspace(DBHANDLE db)
     ReadPages(db, id, pageCount);
     if (databases == 0)
         return 1;
-    return ReadDatabases(db, id, entryOffset, databases, entrySize);
+    return ReadDatabases(db, id, entryOffset, databases, entrySize, &blocks->chunk);
 }
 
 // Page records for the first DESKTOP_MAX_PAGES page entries. A failure here leaves
@@ -236,9 +245,10 @@ static bool ConvertVersion7(ClientBlock& chunk, unsigned long n)
     return true;
 }
 
-int desktop::ReadDatabases(DBHANDLE db, NOTEID id, unsigned long offset, WORD count, unsigned long entrySize)
+int desktop::ReadDatabases(DBHANDLE db, NOTEID id, unsigned long offset, WORD count, unsigned long entrySize,
+                           ClientBlock* current)
 {
-    ClientBlock chunk;
+    ClientBlock& chunk = *current;
     for (unsigned long remaining = count; remaining > 0;) {
         unsigned long n = remaining < DESKTOP_CHUNK_ENTRIES ? remaining : DESKTOP_CHUNK_ENTRIES;
         chunk.Release();

@@ -204,7 +204,9 @@ typedef struct {
 
 /* ---- exports ------------------------------------------------------------------- */
 /* Beside each export: what it does, then "Corvane:" and "Tessik:" for exactly what
- * each of them passes. */
+ * each of them passes. Every pointer passed holds the bytes the call reads or writes
+ * there (a text up to its NUL or its given length, a buffer of its given size, an out
+ * value of its type). */
 
 /* Corvane: once per loaded library. Tessik: once per MakeRangeFromView and per
  * GetViewEntry, each ended by one TambyTerm. */
@@ -237,7 +239,8 @@ WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD 
 /* Corvane: the workspace file's path (setting or data directory), or its plain name.
  * Tessik: the state's translated database path (NUL-terminated, at most 256 bytes). */
 STATUS WINAPI TBXDbOpen(const char* path, DBHANDLE* db);
-/* Corvane and Tessik: a handle TBXDbOpen gave, once. */
+/* Corvane and Tessik: a handle TBXDbOpen gave, once. Corvane closes the workspace
+ * database before it unlocks and frees the header's block and the last chunk's. */
 STATUS WINAPI TBXDbClose(DBHANDLE db);
 /* Corvane: the workspace database, TAMBY_SPECIAL_WORKSPACE (18), out id. */
 STATUS WINAPI TBXDbGetSpecialNoteID(DBHANDLE db, WORD index, NOTEID* id);
@@ -285,6 +288,7 @@ STATUS WINAPI TBXFindDesign(DBHANDLE db, const char* name, WORD noteClass, NOTEI
 STATUS WINAPI TBXFindDesignAlias(DBHANDLE db, const char* name, WORD noteClass, NOTEID* id);
 /* Tessik: the database, the view's id, flags 0, out note. */
 STATUS WINAPI TBXNoteOpen(DBHANDLE db, NOTEID id, WORD flags, NOTEHANDLE* note);
+/* Tessik: the note it opened, once, after unlocking the "$ViewFormat" value. */
 STATUS WINAPI TBXNoteClose(NOTEHANDLE note);
 /* reserved must be null; valueLength counts the value's leading data type WORD.
  * Tessik: the note, TAMBY_ITEM_VIEW_FORMAT and its length 11, null, and the outs. */
@@ -297,7 +301,10 @@ STATUS WINAPI TBXNoteFindItem(NOTEHANDLE note, const char* name, WORD nameLength
  * Tessik: a place in the locked "$ViewFormat" value, kind 42, 29 or 30, out a buffer
  * of TAMBY_MEMSIZE_* bytes or more, count 1. */
 WORD   WINAPI TBXReadStructure(const void* source, WORD kind, void* out, WORD count);
-/* The stored size of one record of a kind; 0 for an unknown kind. Tessik: 29 or 30. */
+/* The stored size of one record of a kind; 0 for an unknown kind.
+ * Tessik: 42, 29 and 30, each before TBXReadStructure of that kind, so that the stored
+ * bytes the client reads lie within the "$ViewFormat" value's length (42 bounds the
+ * read of the view format header, which is bytes from outside like the rest). */
 WORD   WINAPI TBXStructureSize(WORD kind);
 /* Text of a compiled formula (flags 0): a new block of length bytes, unterminated.
  * Tessik: a column's compiled formula in the locked "$ViewFormat" value, 0, outs. */
@@ -308,6 +315,7 @@ STATUS WINAPI TBXFormulaText(const void* formula, WORD flags, MEMHANDLE* text, W
 STATUS WINAPI TBXIndexOpen(DBHANDLE db, DBHANDLE dataDb, NOTEID view, WORD flags, INDEXHANDLE* index);
 /* Tessik: before the read loop of GetViewEntry; its result is not looked at. */
 STATUS WINAPI TBXIndexUpdate(INDEXHANDLE index);
+/* Tessik: the index it opened, once, after freeing the last entry buffer. */
 STATUS WINAPI TBXIndexClose(INDEXHANDLE index);
 /* Skips skipCount entries from position, then returns up to returnCount entries
  * (and at most what one read gives) in a new block, advancing position to the last
@@ -332,7 +340,8 @@ STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TI
  * measure TAMBY_LIST_SIZE_BYTES (1): the size in bytes of the whole list, 0 for a list
  * that runs past the block or readable region it lies in (or another measure).
  * Tessik: a text-list value's data (in the locked entry buffer, or in its own copy of
- * a top-level entry's values), 1. */
+ * a top-level entry's values), 1; only once it has found the count, the count lengths
+ * and the texts they add up to within the value's own length. */
 WORD   WINAPI TBXListSize(const void* list, WORD measure);
 /* Item index of the list: pointer to its UTF-8 bytes and their length. flags must be
  * TAMBY_LIST_ITEM_FLAGS (0).

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "boundedtext.h"
-#include "services.h"
+#include "textcursor.h"
 
 bool AppendText(char* buffer, size_t size, const char* text)
 {
@@ -23,6 +23,6 @@ void CopyCutWhole(char* buffer, unsigned long length, const char* text)
     if (buffer[length - 1] == '\0')
         return;
     buffer[length - 1] = '\0';
-    if (length >= 2 && servicesIsDBCSLeadByte(buffer, buffer + length - 2))
-        buffer[length - 2] = '\0';
+    size_t kept = WholeCharacterLength(buffer, length - 1);
+    memset(buffer + kept, 0, length - 1 - kept);
 }

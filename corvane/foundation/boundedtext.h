@@ -14,8 +14,8 @@ constexpr int FORMAT_OUTPUT_SIZE = 1025;
 bool AppendText(char* buffer, size_t size, const char* text);
 
 // Writes exactly length bytes: the text, then zero bytes. A text that does not fit is
-// cut to length - 1 bytes and terminated, and a lead byte left without its trail byte
-// is cut as well. length 0 writes nothing.
+// cut to length - 1 bytes and terminated, and the bytes of a character left without
+// its last ones are cut as well. length 0 writes nothing.
 void CopyCutWhole(char* buffer, unsigned long length, const char* text);
 
 #endif

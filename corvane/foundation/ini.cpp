@@ -101,10 +101,8 @@ int ini::HandOutKey(char* key)
     if (walk.AtEnd())
         return 0;
     lstrcpynA(key, keyCursor, INI_KEY_SIZE);
-    // A key cut at the limit keeps no half of a double-byte character.
-    const int kept = lstrlenA(key);
-    if (kept > 0 && servicesIsDBCSLeadByte(key, key + kept - 1))
-        key[kept - 1] = '\0';
+    // A key cut at the limit keeps no half of a character.
+    key[WholeCharacterLength(key, lstrlenA(key))] = '\0';
     while (!walk.AtEnd())
         walk.Next();
     const char* next = walk.Position() < end ? walk.Position() + 1 : end - 1;

@@ -39,9 +39,7 @@ void servicesTrimToPath(char* path)
     }
     int directoryLength = static_cast<int>(directoryEnd - directory);
     if (directoryLength > DIRECTORY_PART_MAX) {
-        directoryLength = DIRECTORY_PART_MAX;
-        if (servicesIsDBCSLeadByte(directory, directory + directoryLength - 1))
-            --directoryLength;
+        directoryLength = static_cast<int>(WholeCharacterLength(directory, DIRECTORY_PART_MAX));
     }
     directory[directoryLength] = '\0';
 }
@@ -81,7 +79,7 @@ int servicesIsDBCSLeadByte(char* text, char* at)
     TextCursor walk(text, at + 1);
     while (!walk.AtEnd()) {
         if (walk.Position() == at)
-            return IsDBCSLeadByte(static_cast<BYTE>(*at)) ? 1 : 0;
+            return IsLeadByte(static_cast<unsigned char>(*at)) ? 1 : 0;
         walk.Next();
     }
     return 0;

@@ -1,5 +1,6 @@
-// TextCursor: walks NUL-terminated multibyte text of the system code page one whole
-// character at a time, never past a known end.
+// TextCursor: walks NUL-terminated multibyte text of the process's ANSI code page one
+// whole character at a time, never past a known end: by lead bytes in a double-byte
+// code page, by UTF-8 sequences under code page 65001.
 #ifndef CORVANE_TEXTCURSOR_H
 #define CORVANE_TEXTCURSOR_H
 
@@ -15,13 +16,22 @@ public:
     bool AtEnd() const { return at >= end || *at == '\0'; }
     const char* Position() const { return at; }
     const char* End() const { return end; }
-    // Steps over the character at the cursor (both bytes of a double-byte one; a lead
-    // byte right before the terminator or the end counts alone). false at the end.
+    // Steps over the character at the cursor (every byte of a multibyte one; a lead
+    // byte whose following bytes are cut by the terminator or the end counts with the
+    // bytes there are). false at the end.
     bool Next();
 
 private:
     const char* at;
     const char* end;
 };
+
+// True when byte starts a character of more than one byte: a lead byte of a
+// double-byte code page, the first byte of a UTF-8 sequence under code page 65001.
+bool IsLeadByte(unsigned char byte);
+
+// Bytes of the first length bytes of text that hold whole characters: a last character
+// whose bytes run past length (or into a terminator) is left out.
+size_t WholeCharacterLength(const char* text, size_t length);
 
 #endif

@@ -1,5 +1,6 @@
-// The six calls of the installed client library that the host makes itself, to word
-// why a database does not open (openstatus.*), and the statuses it tells apart. The
+// The calls of the installed client library that the host makes itself, to word why a
+// database does not open (openstatus.*) and to list its views (viewlist.*), and the
+// statuses it tells apart. TambyDesignName is the stand-in client's own. The
 // host is built against no header of the libraries but corvane_tessik.h, so it declares
 // what it binds by name here; HostClientCalls checks each against the client interface.
 #ifndef HOST_CLIENTCALLS_H
@@ -19,8 +20,14 @@ constexpr Status kCorrupt = 0x0205;
 constexpr Status kUnknownServer = 0x020A;
 constexpr Status kPathTooLong = 0x020B;
 constexpr Status kFileIo = 0x020E;
+constexpr Status kNotFound = 0x0206;
+constexpr Status kRange = 0x0207;
 
-constexpr WORD kTranslateToClient = 0;  // OSTranslate's mode: ANSI to the client's UTF-8
+constexpr WORD kTranslateToClient = 0;    // OSTranslate's modes: ANSI to the client's UTF-8
+constexpr WORD kTranslateFromClient = 1;  // and back
+constexpr WORD kDesignName = 1;           // TambyDesignName's kinds
+constexpr WORD kDesignAlias = 2;
+using NoteId = DWORD;
 
 using TambyInitProc = Status(WINAPI*)();
 using TambyTermProc = Status(WINAPI*)();
@@ -28,6 +35,8 @@ using OSPathNetConstructProc = Status(WINAPI*)(const char* port, const char* ser
 using OSTranslateProc = WORD(WINAPI*)(WORD mode, const char* in, WORD length, char* out, WORD size);
 using TBXDbOpenProc = Status(WINAPI*)(const char* path, DatabaseHandle* db);
 using TBXDbCloseProc = Status(WINAPI*)(DatabaseHandle db);
+using TambyDesignNameProc = Status(WINAPI*)(DatabaseHandle db, DWORD index, NoteId* id, WORD* kind, char* out,
+                                            WORD size, WORD* length);
 
 }  // namespace client
 }  // namespace host

@@ -49,10 +49,12 @@ std::wstring DatabaseName(const ImportRequest& request)
     return L"file " + Quoted(request.file) + L" on server " + Quoted(request.server);
 }
 
+}  // namespace
+
 // What a result code of either call means, worded for the user. A database that
 // MakeRangeFromView cannot open is asked about through the client library: a missing
 // file, an unlisted server and a damaged file each need another remedy.
-int Explain(int result, bool building, const ImportLibraries& libraries, const ImportRequest& request,
+int ExplainResult(int result, bool building, const ImportLibraries& libraries, const ImportRequest& request,
             std::wstring* error)
 {
     const std::wstring view = L"the view " + Quoted(request.view);
@@ -90,8 +92,6 @@ int Explain(int result, bool building, const ImportLibraries& libraries, const I
     return kExitBadResult;
 }
 
-}  // namespace
-
 bool MakeImportRequest(const std::wstring& server, const std::wstring& file, const std::wstring& view,
                        ImportRequest* request, std::wstring* error)
 {
@@ -115,11 +115,11 @@ int ImportView(const ImportLibraries& libraries, const ImportRequest& request, S
     int result = libraries.makeRangeFromView(request.server.c_str(), request.file.c_str(), request.view.c_str(),
                                              &columns, &rows);
     if (result != TESSIK_OK)
-        return Explain(result, false, libraries, request, error);
+        return ExplainResult(result, false, libraries, request, error);
     ViewCellTable* table = nullptr;
     result = libraries.getViewEntry(&table);
     if (result != TESSIK_OK)
-        return Explain(result, true, libraries, request, error);
+        return ExplainResult(result, true, libraries, request, error);
     if (!ReadCellTable(table, rows, columns, sheet, error))
         return kExitBadResult;
     taken();

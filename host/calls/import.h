@@ -28,6 +28,11 @@ bool MakeImportRequest(const std::wstring& server, const std::wstring& file, con
 int ImportView(const ImportLibraries& libraries, const ImportRequest& request, Sheet* sheet,
                const std::function<void()>& taken, std::wstring* error);
 
+// What a result code of MakeRangeFromView (building false) or GetViewEntry (true)
+// means, into error; returns its exit code.
+int ExplainResult(int result, bool building, const ImportLibraries& libraries, const ImportRequest& request,
+                  std::wstring* error);
+
 // The row limit MakeRangeFromView applies on this machine.
 unsigned RowLimit();
 

@@ -25,6 +25,7 @@ public:
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
     bool Load(const std::wstring& path, std::wstring* error);
+    HMODULE Handle() const { return module_; }
     // The export as a pointer of its own type; false with error set when it is missing.
     template <typename Proc>
     bool Bind(const char* name, Proc* proc, std::wstring* error) const

@@ -1,8 +1,8 @@
-// TambyInit, the composed path translated to the client's character set, TBXDbOpen and
-// TBXDbClose, TambyTerm: each bound by name from the client library the import used.
+// The client library the import used, asked to open the database once more.
 #include "openstatus.h"
 
 #include "clientcalls.h"
+#include "clientsession.h"
 #include "host/hostlimits.h"
 
 namespace host {
@@ -45,33 +45,15 @@ std::wstring Explain(Status status)
 std::wstring WhyDatabaseCannotOpen(const Module& client, const std::string& server, const std::string& file)
 {
     std::wstring error;
-    TambyInitProc init = nullptr;
-    TambyTermProc term = nullptr;
-    OSPathNetConstructProc construct = nullptr;
-    OSTranslateProc translate = nullptr;
-    TBXDbOpenProc open = nullptr;
-    TBXDbCloseProc close = nullptr;
-    if (!client.Bind("TambyInit", &init, &error) || !client.Bind("TambyTerm", &term, &error) ||
-        !client.Bind("OSPathNetConstruct", &construct, &error) || !client.Bind("OSTranslate", &translate, &error) ||
-        !client.Bind("TBXDbOpen", &open, &error) || !client.Bind("TBXDbClose", &close, &error))
+    ClientSession session(client);
+    if (!session.Bind(&error))
         return L"the reason is not known: " + error;
-    if (init() != kOk)
+    if (!session.Start())
         return L"the client library does not start";
-    // Composed in the host's character set, then translated, as the import does it.
-    char composed[kMaxNameBytes + 1] = {};
-    char path[3 * kMaxNameBytes + 1] = {};
-    Status status = construct(nullptr, server.c_str(), file.c_str(), composed);
-    if (status == kOk) {
-        composed[kMaxNameBytes] = '\0';
-        WORD length = static_cast<WORD>(lstrlenA(composed));
-        WORD written = length ? translate(kTranslateToClient, composed, length, path, sizeof path - 1) : 0;
-        path[written < sizeof path ? written : sizeof path - 1] = '\0';
-        DatabaseHandle db = 0;
-        status = open(path, &db);
-        if (status == kOk && db)
-            close(db);
-    }
-    term();
+    DatabaseHandle db = 0;
+    Status status = session.Open(server, file, &db);
+    if (status == kOk && db)
+        session.Close(db);
     return Explain(status);
 }
 

@@ -1,5 +1,7 @@
 // Each top-level dialog created on this thread gets a timer; when it fires, the modal
 // loop is running and WM_INITDIALOG is done, so the window shows what the user would see.
+// Message boxes of the libraries are answered before any window is made: their import
+// of MessageBoxA is pointed at PrintedMessageBox, which works where no window can be made.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -9,6 +11,7 @@
 #include "host/console.h"
 #include "host/hostlimits.h"
 #include "host/registrykey.h"
+#include "importpatch.h"
 
 namespace host {
 
@@ -74,11 +77,10 @@ const struct {
 } kButtons[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {IDYES, "Yes"}, {IDNO, "No"},
                 {IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
 
-void AnswerMessageBox(HWND box, HWND text)
+// "message box "CAPTION":" and the text's lines, each indented.
+std::string DescribeMessageBox(const std::string& caption, const std::string& message)
 {
-    KillTimer(box, kAnswerTimer);
-    std::string lines = "message box \"" + WindowText(box) + "\":";
-    std::string message = WindowText(text);
+    std::string lines = "message box \"" + caption + "\":";
     for (size_t start = 0; start <= message.size();) {
         size_t end = message.find('\n', start);
         std::string line = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -86,7 +88,13 @@ void AnswerMessageBox(HWND box, HWND text)
             lines += "\n  " + line;
         start = end == std::string::npos ? message.size() + 1 : end + 1;
     }
-    Say(lines);
+    return lines;
+}
+
+void AnswerMessageBox(HWND box, HWND text)
+{
+    KillTimer(box, kAnswerTimer);
+    Say(DescribeMessageBox(WindowText(box), WindowText(text)));
     for (const auto& button : kButtons) {
         if (GetDlgItem(box, button.id)) {
             Say(std::string("pressing ") + button.name);
@@ -96,6 +104,27 @@ void AnswerMessageBox(HWND box, HWND text)
     }
     Say("closing it");
     PostMessageA(box, WM_CLOSE, 0, 0);
+}
+
+// The buttons of each message box type, the one chosen first as in kButtons.
+const struct {
+    UINT type;
+    int button;
+} kTypeButtons[] = {{MB_OK, IDOK},          {MB_OKCANCEL, IDOK},       {MB_ABORTRETRYIGNORE, IDABORT},
+                    {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDYES},     {MB_RETRYCANCEL, IDCANCEL},
+                    {MB_CANCELTRYCONTINUE, IDCANCEL}};
+
+int WINAPI PrintedMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type)
+{
+    Say(DescribeMessageBox(caption ? caption : "Error", text ? text : ""));
+    int chosen = IDOK;
+    for (const auto& entry : kTypeButtons)
+        if ((type & MB_TYPEMASK) == entry.type)
+            chosen = entry.button;
+    for (const auto& button : kButtons)
+        if (button.id == chosen)
+            Say(std::string("pressing ") + button.name);
+    return chosen;
 }
 
 void CALLBACK Answer(HWND window, UINT, UINT_PTR, DWORD);
@@ -150,8 +179,31 @@ LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
+bool WindowsCanBeMade()
+{
+    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!probe)
+        return false;
+    DestroyWindow(probe);
+    return true;
+}
+
+bool RunsOnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+std::wstring WhyNoWindowCanBeMade()
+{
+    if (!RunsOnWine())
+        return L"no window can be made here";
+    return L"no window can be made here: Wine found no graphics driver it could use (with no display, "
+           L"choose the null one: wine reg add HKCU\\" +
+           std::wstring(kWineDriversKey) + L" /v " + kWineGraphicsValue + L" /d " + kWineNullDriver + L" /f)";
+}
+
 std::wstring WhyNoOneSeesWindows()
 {
+    if (!WindowsCanBeMade())
+        return RunsOnWine() ? L"Wine found no graphics driver it could use, so no window can be made"
+                            : L"no window can be made";
     USEROBJECTFLAGS flags = {};
     DWORD needed = 0;
     if (GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags, &needed) &&
@@ -159,7 +211,7 @@ std::wstring WhyNoOneSeesWindows()
         return L"its window station is not visible";
     // Wine's null driver makes windows that work but are drawn nowhere; Wine reports its
     // window station visible all the same.
-    if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+    if (!RunsOnWine())
         return std::wstring();
     RegistryKey drivers(HKEY_CURRENT_USER, kWineDriversKey);
     std::wstring driver;
@@ -178,6 +230,12 @@ Unattended::~Unattended()
 {
     if (hook_)
         UnhookWindowsHookEx(hook_);
+}
+
+bool Unattended::AnswerMessageBoxesOf(HMODULE module) const
+{
+    return !Active() || RedirectImport(module, "USER32.dll", "MessageBoxA",
+                                       reinterpret_cast<void*>(&PrintedMessageBox));
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include "host/registrykey.h"
 #include "host/text.h"
 #include "install.h"
+#include "samples.h"
 
 namespace host {
 
@@ -219,8 +220,21 @@ int InstallClient(const Arguments& arguments)
     if (directory.empty())
         return Fail(L"the folder \"" + arguments.directory + L"\" is not a valid path");
     std::wstring error;
+    Samples samples;
+    std::vector<std::wstring> givenServers = arguments.servers;
+    if (arguments.samples) {
+        if (!ReadSamples(&samples, &error))
+            return Fail(error);
+        for (const std::wstring& name : samples.servers) {
+            bool listed = false;
+            for (const std::wstring& given : arguments.servers)
+                listed = listed || lstrcmpiW(given.substr(0, given.find(L'=')).c_str(), name.c_str()) == 0;
+            if (!listed)
+                givenServers.push_back(name);
+        }
+    }
     std::vector<Server> servers;
-    for (const std::wstring& given : arguments.servers) {
+    for (const std::wstring& given : givenServers) {
         Server server;
         if (!ParseServer(given, directory, &server, &error))
             return Fail(error);
@@ -259,6 +273,11 @@ int InstallClient(const Arguments& arguments)
         report += L"  server    " + server.name + L" = " + server.folder + FromCurrentFolder(server.given) + L"\n";
     report += L"  registry  HKLM\\" + VersionKey(arguments.version) + L" (Path, Name)\n";
     Print(Stream::Out, report);
+    std::wstring built;
+    bool samplesBuilt = BuildSamples(samples, directory, &built, &error);
+    Print(Stream::Out, built);
+    if (!samplesBuilt)
+        return Fail(error);
     if (repointed)
         TellAboutRepointing(arguments.version, oldFolder, directory,
                             std::vector<std::wstring>(folders.begin() + 1, folders.end()));

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "constants.h"
+#include "callerpointer.h"
 #include "exportcall.h"
 #include "handles.h"
 #include "memory.h"
@@ -46,8 +47,8 @@ bool StaysInside(const std::wstring& file)
 // "server::file" or a local file, as a file system path.
 STATUS ResolvePath(const char* path, std::wstring* out)
 {
-    size_t length = strnlen(path, kMaxOpenPath + 1);
-    if (length == 0)
+    size_t length = 0;
+    if (!CallerText(path, kMaxOpenPath + 1, &length) || length == 0)
         return TAMBY_ERR_BAD_PARAM;
     if (length > kMaxOpenPath)
         return TAMBY_ERR_PATH_TOO_LONG;
@@ -90,7 +91,7 @@ using namespace tamby;
 STATUS WINAPI TBXDbOpen(const char* path, DBHANDLE* db)
 {
     return Export([&]() -> STATUS {
-        if (!path || !db)
+        if (!path || !db || !CallerWritesOut(db))
             return TAMBY_ERR_BAD_PARAM;
         *db = 0;
         std::wstring file;
@@ -122,7 +123,7 @@ STATUS WINAPI TBXDbClose(DBHANDLE db)
 STATUS WINAPI TBXDbGetSpecialNoteID(DBHANDLE db, WORD index, NOTEID* id)
 {
     return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
-        if (!id)
+        if (!id || !CallerWritesOut(id))
             return TAMBY_ERR_BAD_PARAM;
         *id = file->Special(index);
         return *id != 0 ? TAMBY_OK : TAMBY_ERR_NOT_FOUND;
@@ -132,7 +133,7 @@ STATUS WINAPI TBXDbGetSpecialNoteID(DBHANDLE db, WORD index, NOTEID* id)
 STATUS WINAPI TBXDbReadObject(DBHANDLE db, NOTEID id, DWORD start, DWORD length, MEMHANDLE* memory)
 {
     return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
-        if (!memory)
+        if (!memory || !CallerWritesOut(memory))
             return TAMBY_ERR_BAD_PARAM;
         *memory = 0;
         const ObjectInfo* object = file->Find(id);

@@ -161,7 +161,9 @@ STATUS DbFile::LoadNames(DWORD offset, DWORD count, DWORD length)
             return TAMBY_ERR_CORRUPT;
         // The first design of a name wins, as a lookup in file order would find it.
         auto& table = kind == tambyfmt::kNameKindName ? names_ : aliases_;
-        table.emplace(std::string(reinterpret_cast<const char*>(name), nameLength), id);
+        std::string text(reinterpret_cast<const char*>(name), nameLength);
+        table.emplace(text, id);
+        designs_.push_back({id, kind, std::move(text)});
     }
     return TAMBY_OK;
 }

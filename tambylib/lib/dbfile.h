@@ -13,6 +13,13 @@
 
 namespace tamby {
 
+// One entry of the design names, in the file's order.
+struct DesignName {
+    NOTEID id = 0;
+    BYTE kind = 0;  // tambyfmt::kNameKindName or kNameKindAlias
+    std::string name;
+};
+
 struct ObjectInfo {
     NOTEID id = 0;
     WORD objectClass = 0;
@@ -33,6 +40,7 @@ public:
     NOTEID Special(WORD index) const;
     // The view note of a design name (alias false) or alias (alias true).
     bool FindDesign(const std::string& name, bool alias, NOTEID* id) const;
+    const std::vector<DesignName>& DesignNames() const { return designs_; }
 
     // Bytes start .. start + length of an object; TAMBY_ERR_RANGE when they run past it.
     STATUS ReadObject(const ObjectInfo& object, DWORD start, DWORD length, void* out) const;
@@ -51,6 +59,7 @@ private:
     std::unordered_map<NOTEID, size_t> byId_;
     std::unordered_map<std::string, NOTEID> names_;
     std::unordered_map<std::string, NOTEID> aliases_;
+    std::vector<DesignName> designs_;
     std::vector<NOTEID> specials_;
 };
 

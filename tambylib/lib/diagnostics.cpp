@@ -40,6 +40,8 @@ STATUS WINAPI TambyDiagnostics(TAMBY_DIAGNOSTICS* caller)
     out->damaged = misuse(Misuse::kDamage);
     out->outsideRunTime = misuse(Misuse::kOutsideRunTime);
     out->unboundedLists = misuse(Misuse::kUnboundedList);
+    out->unreadablePointers = misuse(Misuse::kUnreadablePointer);
+    out->unwritablePointers = misuse(Misuse::kUnwritablePointer);
     DWORD fits = caller->size < sizeof record ? caller->size : static_cast<DWORD>(sizeof record);
     fits -= fits % sizeof(DWORD);
     memcpy(caller, &record, fits);

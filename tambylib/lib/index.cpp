@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "callerpointer.h"
 #include "exportcall.h"
 #include "handles.h"
 #include "memory.h"
@@ -164,7 +165,7 @@ STATUS WINAPI TBXIndexOpen(DBHANDLE db, DBHANDLE dataDb, NOTEID view, WORD flags
     return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
         if (!FindDatabase(dataDb))
             return Refuse(Misuse::kBadHandle, TAMBY_ERR_BAD_HANDLE);
-        if (!index || flags != 0)
+        if (!index || flags != 0 || !CallerWritesOut(index))
             return TAMBY_ERR_BAD_PARAM;
         *index = 0;
         STATUS fault = TAMBY_OK;
@@ -199,13 +200,16 @@ STATUS WINAPI TBXIndexReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, W
                                   DWORD* returned, WORD* signal)
 {
     return ExportOn(FindIndex, index, [&](Index* opened) -> STATUS {
+        if ((buffer && !CallerWritesOut(buffer)) || (returned && !CallerWritesOut(returned)) ||
+            (signal && !CallerWritesOut(signal)))
+            return TAMBY_ERR_BAD_PARAM;
         if (buffer)
             *buffer = 0;
         if (returned)
             *returned = 0;
         if (signal)
             *signal = 0;
-        if (!position || !buffer || !returned)
+        if (!position || !buffer || !returned || !CallerWritesOut(position))
             return TAMBY_ERR_BAD_PARAM;
         if (skipNavigate != TAMBY_NAVIGATE_NEXT || returnNavigate != TAMBY_NAVIGATE_NEXT ||
             (readMask & ~kSupportedMask) != 0)

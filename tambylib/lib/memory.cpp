@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "callerpointer.h"
 #include "exportcall.h"
 #include "handles.h"
 #include "pool.h"
@@ -112,33 +113,6 @@ STATUS MayAllocate(DWORD size)
     return TAMBY_OK;
 }
 
-// Bytes from at to the end of the committed, readable region that holds it; 0 when it
-// lies in none.
-size_t ReadableExtent(const BYTE* at)
-{
-    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                           PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    MEMORY_BASIC_INFORMATION region;
-    if (!at || VirtualQuery(at, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT ||
-        !(region.Protect & readable) || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
-        return 0;
-    return static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize - at;
-}
-
-// The caller's memory: the rest of the committed readable region that holds at, as
-// the platform says of it now. Nothing is remembered between calls: the caller may have
-// released or protected its memory since, and asking costs less than a fault. With
-// TrustCallerMemory (benchmarks only) the wanted bytes are taken as given, without
-// asking, as a client that does not bound its callers' memory takes them.
-size_t CallerBytes(const BYTE* at, size_t wanted)
-{
-    if (InPools(at))
-        return 0;
-    if (CurrentSettings().trustCallerMemory)
-        return wanted;
-    return std::min(ReadableExtent(at), wanted);
-}
-
 }  // namespace
 
 STATUS NewBlock(DWORD size, WORD type, Owner owner, MEMHANDLE* out)
@@ -218,12 +192,7 @@ bool FindLocked(const void* pointer, size_t size, size_t* available)
 
 size_t ReadableBytes(const void* pointer, size_t wanted)
 {
-    if (!pointer || wanted == 0)
-        return 0;
-    size_t available = 0;
-    if (FindLocked(pointer, 1, &available))
-        return std::min(available, wanted);
-    return CallerBytes(static_cast<const BYTE*>(pointer), wanted);
+    return CallerExtent(pointer, wanted, Access::kRead);
 }
 
 void CountBlocks(DWORD* callerBlocks, DWORD* locks)
@@ -244,7 +213,7 @@ using namespace tamby;
 STATUS WINAPI OSMemAlloc(WORD type, DWORD size, MEMHANDLE* memory)
 {
     return Export([&]() -> STATUS {
-        if (!memory)
+        if (!memory || !CallerWritesOut(memory))
             return TAMBY_ERR_BAD_PARAM;
         *memory = 0;
         return NewBlock(size, type, Owner::kCaller, memory);

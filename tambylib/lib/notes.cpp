@@ -6,12 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "callerpointer.h"
 #include "exportcall.h"
 #include "handles.h"
 #include "memory.h"
 #include "objects.h"
 #include "runtime.h"
 #include "tambylib/format/bytereader.h"
+#include "tambylib/tambydiag.h"
 #include "tambylib/format/tambyformat.h"
 
 namespace tamby {
@@ -73,12 +75,14 @@ Note* FindNote(NOTEHANDLE note)
 
 STATUS FindDesignNote(const DbFile& file, const char* name, WORD noteClass, NOTEID* id, bool alias)
 {
-    if (!name || !id)
+    if (!name || !id || !CallerWritesOut(id))
         return TAMBY_ERR_BAD_PARAM;
     *id = 0;
     if (noteClass != TAMBY_NOTE_CLASS_VIEW)
         return TAMBY_ERR_NOT_SUPPORTED;
-    size_t length = strnlen(name, tambyfmt::kMaxDesignName + 1);
+    size_t length = 0;
+    if (!CallerText(name, tambyfmt::kMaxDesignName + 1, &length))
+        return TAMBY_ERR_BAD_PARAM;
     if (length > tambyfmt::kMaxDesignName)
         return TAMBY_ERR_NOT_FOUND;
     return file.FindDesign(std::string(name, length), alias, id) ? TAMBY_OK : TAMBY_ERR_NOT_FOUND;
@@ -106,10 +110,33 @@ STATUS WINAPI TBXFindDesignAlias(DBHANDLE db, const char* name, WORD noteClass, 
     });
 }
 
+static_assert(TAMBY_DESIGN_NAME == tambyfmt::kNameKindName && TAMBY_DESIGN_ALIAS == tambyfmt::kNameKindAlias,
+              "TambyDesignName hands out the stored kinds");
+
+STATUS WINAPI TambyDesignName(DBHANDLE db, DWORD index, NOTEID* id, WORD* kind, char* out, WORD size,
+                              WORD* length)
+{
+    return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
+        if (!id || !kind || !length || (!out && size))
+            return TAMBY_ERR_BAD_PARAM;
+        const auto& designs = file->DesignNames();
+        if (index >= designs.size())
+            return TAMBY_ERR_NOT_FOUND;
+        const DesignName& design = designs[index];
+        *id = design.id;
+        *kind = design.kind;
+        *length = static_cast<WORD>(design.name.size());
+        if (design.name.size() > size)
+            return TAMBY_ERR_RANGE;
+        memcpy(out, design.name.data(), design.name.size());
+        return TAMBY_OK;
+    });
+}
+
 STATUS WINAPI TBXNoteOpen(DBHANDLE db, NOTEID id, WORD flags, NOTEHANDLE* note)
 {
     return ExportOn(FindDatabase, db, [&](const std::shared_ptr<DbFile>& file) -> STATUS {
-        if (!note || flags != 0)
+        if (!note || flags != 0 || !CallerWritesOut(note))
             return TAMBY_ERR_BAD_PARAM;
         *note = 0;
         const ObjectInfo* object = file->Find(id);
@@ -146,7 +173,8 @@ STATUS WINAPI TBXNoteFindItem(NOTEHANDLE note, const char* name, WORD nameLength
                               TAMBY_BLOCK* value, DWORD* valueLength)
 {
     return ExportOn(FindNote, note, [&](const Note* open) -> STATUS {
-        if (!name || reserved || !type || !value || !valueLength)
+        if (!name || reserved || !type || !value || !valueLength || !CallerReads(name, nameLength) ||
+            !CallerWritesOut(type) || !CallerWritesOut(value) || !CallerWritesOut(valueLength))
             return TAMBY_ERR_BAD_PARAM;
         for (const Item& item : open->items) {
             if (item.name.size() != nameLength || memcmp(item.name.data(), name, nameLength) != 0)

@@ -70,6 +70,10 @@ enum class Misuse {
     kOutsideRunTime,  // a call before TambyInit or after TambyTerm
     kUnboundedList,   // a text-list call on a list that lies in no locked block nor
                       // readable memory of the caller's, or with a form it does not know
+    kUnreadablePointer,  // a caller's pointer read (a text, a time, a position) that
+                         // does not hold what the call reads
+    kUnwritablePointer,  // a caller's pointer written (an out buffer, handle, id or
+                         // length) that does not hold what the call writes
     kKinds
 };
 void CountMisuse(Misuse kind);

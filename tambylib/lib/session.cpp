@@ -1,6 +1,7 @@
 // Starting and ending the run time, and the settings it hands out.
 #include <cstring>
 
+#include "callerpointer.h"
 #include "exportcall.h"
 #include "runtime.h"
 #include "settings.h"
@@ -29,10 +30,10 @@ STATUS WINAPI TambyTerm(void)
 BOOL WINAPI OSGetEnvironmentString(const char* name, char* buffer, WORD size)
 {
     return Export<BOOL>(FALSE, [&]() -> BOOL {
-        if (!name || !buffer)
+        size_t length = 0;
+        if (!name || !buffer || !CallerWrites(buffer, size) || !CallerText(name, 256, &length))
             return FALSE;
         std::wstring wideName, value;
-        size_t length = strnlen(name, 256);
         if (length == 0 || length == 256 || !Utf8ToWide(name, length, &wideName) ||
             !ReadSetting(CurrentSettings(), L"Tamby", wideName, &value)) {
             if (size > 0)
@@ -47,7 +48,7 @@ BOOL WINAPI OSGetEnvironmentString(const char* name, char* buffer, WORD size)
 WORD WINAPI OSGetDataDirectory(char* buffer)
 {
     return Export<WORD>(0, [&]() -> WORD {
-        if (!buffer)
+        if (!buffer || !CallerWrites(buffer, TAMBY_MAXENV))
             return 0;
         const std::string& directory = CurrentSettings().dataDirUtf8;
         return CopyTerminated(directory, buffer, TAMBY_MAXENV) && !directory.empty()

@@ -2,6 +2,7 @@
 // alone (OSLoadString with the text of one); their other arguments go unread.
 #include <cstring>
 
+#include "callerpointer.h"
 #include "exportcall.h"
 #include "runtime.h"
 
@@ -10,7 +11,7 @@ using namespace tamby;
 STATUS WINAPI NSGetServerList(const char* /*port*/, MEMHANDLE* list)
 {
     return Export([&]() -> STATUS {
-        if (list)
+        if (list && CallerWritesOut(list))
             *list = 0;
         return TAMBY_ERR_NOT_SUPPORTED;
     });
@@ -24,7 +25,7 @@ STATUS WINAPI TBXSearch(DBHANDLE /*db*/, const char* /*formula*/, void* /*callba
 STATUS WINAPI TBXGetSummaryValue(const void* /*table*/, const char* /*name*/, char* out, WORD size)
 {
     return Export([&]() -> STATUS {
-        if (out && size > 0)
+        if (out && size > 0 && CallerWrites(out, size))
             out[0] = 0;
         return TAMBY_ERR_NOT_SUPPORTED;
     });
@@ -33,7 +34,7 @@ STATUS WINAPI TBXGetSummaryValue(const void* /*table*/, const char* /*name*/, ch
 WORD WINAPI OSLoadString(HMODULE /*module*/, STATUS status, char* out, WORD size)
 {
     return Export<WORD>(0, [&]() -> WORD {
-        if (!out || size == 0)
+        if (!out || size == 0 || !CallerWrites(out, size))
             return 0;
         static const struct {
             STATUS status;

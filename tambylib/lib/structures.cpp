@@ -4,6 +4,7 @@
 // read only as far as that memory is readable when the call is made.
 #include <cstring>
 
+#include "callerpointer.h"
 #include "exportcall.h"
 #include "memory.h"
 #include "runtime.h"
@@ -114,7 +115,8 @@ WORD WINAPI TBXReadStructure(const void* source, WORD kind, void* out, WORD coun
     return Export<WORD>(0, [&]() -> WORD {
         WORD stored = StoredSize(kind);
         WORD memory = MemorySize(kind);
-        if (stored == 0 || !out || count == 0 || static_cast<DWORD>(memory) * count > 0xFFFF)
+        if (stored == 0 || !out || count == 0 || static_cast<DWORD>(memory) * count > 0xFFFF ||
+            !CallerWrites(out, static_cast<size_t>(memory) * count))
             return 0;
         size_t available = 0;
         if (!FindLocked(source, static_cast<size_t>(stored) * count, &available))
@@ -135,7 +137,7 @@ WORD WINAPI TBXStructureSize(WORD kind)
 STATUS WINAPI TBXFormulaText(const void* formula, WORD flags, MEMHANDLE* text, WORD* length)
 {
     return Export([&]() -> STATUS {
-        if (!text || !length || flags != 0)
+        if (!text || !length || flags != 0 || !CallerWritesOut(text) || !CallerWritesOut(length))
             return TAMBY_ERR_BAD_PARAM;
         *text = 0;
         *length = 0;
@@ -170,7 +172,7 @@ WORD WINAPI TBXListSize(const void* list, WORD measure)
 STATUS WINAPI TBXListItem(const void* list, WORD flags, WORD index, char** text, WORD* length)
 {
     return Export([&]() -> STATUS {
-        if (!text || !length)
+        if (!text || !length || !CallerWritesOut(text) || !CallerWritesOut(length))
             return TAMBY_ERR_BAD_PARAM;
         if (flags != TAMBY_LIST_ITEM_FLAGS)
             return Refuse(Misuse::kUnboundedList, TAMBY_ERR_BAD_PARAM);
@@ -192,7 +194,8 @@ STATUS WINAPI TBXTimeToText(const void* intl, const void* format, const TAMBY_TI
                             WORD* length)
 {
     return Export([&]() -> STATUS {
-        if (!time || !out)
+        if (!time || !out || !CallerReads(time, sizeof *time) || !CallerWrites(out, size) ||
+            (length && !CallerWritesOut(length)))
             return TAMBY_ERR_BAD_PARAM;
         if (intl || format)
             return TAMBY_ERR_NOT_SUPPORTED;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "callerpointer.h"
 #include "constants.h"
 #include "exportcall.h"
 #include "netpath.h"
@@ -27,12 +28,21 @@ size_t Utf8SequenceLength(BYTE lead)
     return 0;
 }
 
+// True when the text is read by the system code page's lead bytes: the system side
+// of a translation to the client in a double-byte or single-byte code page. Under
+// code page 65001 both sides are UTF-8.
+bool ByLeadBytes(WORD mode)
+{
+    static const bool ansiIsUtf8 = GetACP() == CP_UTF8;
+    return mode == TAMBY_TRANSLATE_TO_CLIENT && !ansiIsUtf8;
+}
+
 // The length of the character at in[i] (within end bytes); 0 when the text ends in
 // the middle of it. *valid is false for a byte that starts no character.
 size_t CharacterLength(WORD mode, const BYTE* in, size_t i, size_t end, bool* valid)
 {
     *valid = true;
-    if (mode == TAMBY_TRANSLATE_TO_CLIENT) {
+    if (ByLeadBytes(mode)) {
         if (!IsDBCSLeadByteEx(CP_ACP, in[i]))
             return 1;
         return i + 1 < end ? 2 : 0;
@@ -81,6 +91,7 @@ struct ConvertedCharacter {
 struct CharacterCache {
     ConvertedCharacter toClient[0x10000];    // by the ANSI character's bytes: one, or lead and trail
     ConvertedCharacter fromClient[0x10000];  // by the code point of a 2- or 3-byte UTF-8 sequence
+                                             // (either way when the system code page is UTF-8)
 };
 
 CharacterCache characterCache;
@@ -89,7 +100,7 @@ CharacterCache characterCache;
 // not kept: 4-byte sequences, overlong 3-byte forms and surrogates.
 ConvertedCharacter* CacheEntry(WORD mode, const BYTE* in, size_t length)
 {
-    if (mode == TAMBY_TRANSLATE_TO_CLIENT)
+    if (ByLeadBytes(mode))
         return &characterCache.toClient[length == 1 ? in[0] : (in[0] << 8) | in[1]];  // leads are >= 0x81
     if (length == 2)
         return &characterCache.fromClient[((in[0] & 0x1F) << 6) | (in[1] & 0x3F)];
@@ -122,11 +133,11 @@ int TranslateCharacter(WORD mode, const BYTE* in, size_t length, bool valid, cha
     return count;
 }
 
-// A NUL-terminated text of at most limit bytes; false when longer.
+// A caller's NUL-terminated text of at most limit bytes; false when longer or when
+// its readable memory ends before its NUL.
 bool BoundedLength(const char* text, size_t limit, size_t* length)
 {
-    *length = strnlen(text, limit + 1);
-    return *length <= limit;
+    return CallerText(text, limit + 1, length) && *length <= limit;
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -142,8 +153,10 @@ WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD 
     return Export<WORD>(0, [&]() -> WORD {
         if (!in || !out || (mode != TAMBY_TRANSLATE_TO_CLIENT && mode != TAMBY_TRANSLATE_FROM_CLIENT))
             return 0;
+        size_t end = 0;
+        if (!CallerText(in, length, &end) || !CallerWrites(out, size))
+            return 0;
         const BYTE* bytes = reinterpret_cast<const BYTE*>(in);
-        size_t end = strnlen(in, length);
         size_t written = 0;
         for (size_t i = 0; i < end;) {
             if (bytes[i] < 0x80) {
@@ -171,7 +184,7 @@ WORD WINAPI OSTranslate(WORD mode, const char* in, WORD length, char* out, WORD 
 STATUS WINAPI OSPathNetConstruct(const char* port, const char* server, const char* file, char* out)
 {
     return Export([&]() -> STATUS {
-        if (port || !file || !out)
+        if (port || !file || !out || !CallerWrites(out, TAMBY_MAXPATH))
             return TAMBY_ERR_BAD_PARAM;
         size_t serverLength = 0, fileLength = 0;
         if ((server && !BoundedLength(server, TAMBY_MAXPATH, &serverLength)) ||
@@ -189,7 +202,8 @@ STATUS WINAPI OSPathNetConstruct(const char* port, const char* server, const cha
 STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* file)
 {
     return Export([&]() -> STATUS {
-        if (!path || port)
+        if (!path || port || (server && !CallerWrites(server, TAMBY_MAXPATH)) ||
+            (file && !CallerWrites(file, TAMBY_MAXPATH)))
             return TAMBY_ERR_BAD_PARAM;
         size_t length = 0;
         bool fits = BoundedLength(path, kMaxTextScan, &length);
@@ -214,7 +228,7 @@ STATUS WINAPI OSPathNetParse(const char* path, char* port, char* server, char* f
 STATUS WINAPI DNAbbreviate(DWORD flags, const char* templateName, const char* name, char* out, WORD size, WORD* length)
 {
     return Export([&]() -> STATUS {
-        if (!name || !out)
+        if (!name || !out || !CallerWrites(out, size) || (length && !CallerWritesOut(length)))
             return TAMBY_ERR_BAD_PARAM;
         if (flags != 0 || templateName) {
             if (size > 0)
@@ -225,7 +239,8 @@ STATUS WINAPI DNAbbreviate(DWORD flags, const char* templateName, const char* na
         if (!BoundedLength(name, kMaxTextScan, &nameLength))
             return TAMBY_ERR_BAD_PARAM;
         // Each "/"-separated part loses a leading attribute marker such as "CN=". '/' and
-        // '=' are below every CP932 trail byte, so a part always starts a character.
+        // '=' are below every double-byte trail byte and never within a UTF-8 sequence,
+        // so a part always starts a character.
         std::string abbreviated;
         size_t start = 0;
         while (start <= nameLength) {

@@ -137,6 +137,11 @@ TEST(HostArguments, Refused)
          L"--csv and --xlsx name the same file, out.x: each needs a file of its own"},
         {"a workbook to standard output", {L"import", L"--file", L"f", L"--view", L"v", L"--xlsx", L"-"},
          L"--xlsx needs a file: a workbook does not go to standard output"},
+        {"help on no command", {L"help", L"bogus"}, L"no help on \"bogus\": name a command"},
+        {"help on two commands", {L"help", L"pick", L"import"}, L"unexpected argument \"import\""},
+        {"version with an argument", {L"--version", L"extra"}, L"--version takes no argument, not \"extra\""},
+        {"views without file", {L"views", L"--server", L"s"}, L"views needs --file"},
+        {"views with a view", {L"views", L"--file", L"f", L"--view", L"v"}, L"unknown option \"--view\" for views"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +183,9 @@ TEST(HostArguments, Accepted)
     ASSERT_TRUE(host::ParseArguments({L"--help"}, &a, &error));
     EXPECT_EQ(host::Command::Help, a.command);
     EXPECT_EQ(host::Command::None, a.helpFor);
+
+    ASSERT_TRUE(host::ParseArguments({L"help", L"views"}, &a, &error));
+    EXPECT_EQ(host::Command::Views, a.helpFor);
 
     // Help on one command wins over what else is wrong on its line.
     ASSERT_TRUE(host::ParseArguments({L"import", L"--view", L"v", L"--help"}, &a, &error));

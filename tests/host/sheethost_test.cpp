@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,8 +61,6 @@ bool MakeFolders(const std::string& path)
     return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
-
 // The sample client, installed by sheethost and filled from samples/manifest.txt.
 class HostSampleClient : public ::testing::Test {
 protected:
@@ -82,36 +82,15 @@ protected:
         support::RemoveTree(root_);
     }
 
-    // install-client with the manifest's servers, then every manifest file built.
+    // install-client --samples: the manifest's servers, then every manifest file built.
     void InstallSamples()
     {
-        std::string samples = support::ExeDir() + "\\..\\samples";
-        std::string manifest = support::ReadBytes(samples + "\\manifest.txt");
-        ASSERT_FALSE(manifest.empty()) << "samples\\manifest.txt is missing";
-        std::string servers;
-        std::vector<std::pair<std::string, std::string>> files;
-        char kind[16], first[260], second[260];
-        size_t start = 0;
-        while (start < manifest.size()) {
-            size_t end = manifest.find('\n', start);
-            std::string line = manifest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            start = end == std::string::npos ? manifest.size() : end + 1;
-            int fields = sscanf(line.c_str(), "%15s %259s %259s", kind, first, second);
-            if (fields >= 2 && std::string(kind) == "server")
-                servers += " --server " + Quote(first);
-            else if (fields == 3 && std::string(kind) == "file")
-                files.emplace_back(samples + "\\" + first, dir_ + "\\" + second);
-        }
-        ProgramResult install = RunHost("install-client " + Quote(dir_) + servers);
-        ASSERT_EQ(0u, install.exitCode) << install.err;
-        std::string tool = support::ExeDir() + "\\tambymkdb.exe";
-        if (!support::FileExists(tool))
+        if (!support::FileExists(support::ExeDir() + "\\tambymkdb.exe"))
             GTEST_SKIP() << "tambymkdb.exe is not built, so the sample databases cannot be made";
-        for (const auto& file : files) {
-            ASSERT_TRUE(MakeFolders(ParentOf(file.second)));
-            ProgramResult build = support::RunProgram(Quote(tool) + " " + Quote(file.second) + " " + Quote(file.first));
-            ASSERT_EQ(0u, build.exitCode) << file.first << ": " << build.out << build.err;
-        }
+        ProgramResult install = RunHost("install-client " + Quote(dir_) + " --samples");
+        ASSERT_EQ(0u, install.exitCode) << install.err;
+        ASSERT_TRUE(Contains(install.out, "  server    srv01 = " + dir_ + "\\servers\\srv01\n")) << install.out;
+        ASSERT_TRUE(Contains(install.out, "  built     " + dir_ + "\\servers\\srv01\\hr\\staff.tdb <- ")) << install.out;
     }
 
     // A database of the test's own in the client's data folder.
@@ -344,6 +323,61 @@ TEST_F(HostSampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
     }
 }
 
+// An output never replaces an input of its run, nor a file of the user's that has the
+// name a temporary file would take; a failed write leaves no temporary file behind.
+TEST_F(HostSampleClient, OutputsNeverReplaceFilesTheyDidNotWrite)
+{
+    InstallSamples();
+    if (IsSkipped())
+        return;
+    std::string database = dir_ + "\\data\\sales\\daily.tdb";
+    std::string customers = dir_ + "\\servers\\srv01\\sales\\customers.tdb";
+    std::string workspace = dir_ + "\\data\\desktop.dsk";
+    std::string settings = dir_ + "\\tamby.ini";
+    const std::string inputs[] = {database, customers, workspace, settings};
+    std::vector<std::string> before;
+    for (const std::string& input : inputs)
+        before.push_back(support::ReadBytes(input));
+    const std::string daily = "--file sales\\daily.tdb --view ByDate ";
+    struct Case { const char* name; std::string arguments; std::string message; } cases[] = {
+        {"CSV over the database", daily + "--csv " + Quote(database),
+         "--csv names the database being imported, " + database},
+        {"workbook over the database by another spelling", daily + "--xlsx " + Quote(dir_ + "\\DATA\\.\\sales\\DAILY.TDB"),
+         "--xlsx names the database being imported"},
+        {"a server's database", "--server srv01 --file sales\\customers.tdb --view ByCompany --csv " + Quote(customers),
+         "--csv names the database being imported, " + customers},
+        {"the workspace file", daily + "--xlsx " + Quote(workspace), "--xlsx names the client's workspace file"},
+        {"the settings file", daily + "--csv out.csv --xlsx " + Quote(settings),
+         "--xlsx names the client's settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramResult refused = RunHost("import " + c.arguments + " --unattended");
+        EXPECT_EQ(unsigned(kUsage), refused.exitCode);
+        EXPECT_TRUE(Contains(refused.err, c.message)) << refused.err;
+    }
+    for (size_t i = 0; i < std::size(inputs); ++i)
+        EXPECT_EQ(before[i], support::ReadBytes(inputs[i])) << inputs[i];
+
+    std::string csv = root_ + "\\out.csv";
+    ASSERT_TRUE(support::WriteBytes(csv + ".new", "the user's own"));
+    ProgramResult written = RunHost("import " + daily + "--csv " + Quote(csv) + " --unattended");
+    ASSERT_EQ(0u, written.exitCode) << written.err;
+    EXPECT_EQ(0u, support::ReadBytes(csv).find("\xEF\xBB\xBF")) << "a CSV, with its byte order mark";
+    EXPECT_EQ("the user's own", support::ReadBytes(csv + ".new"));
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((root_ + "\\out.csv*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"out.csv", "out.csv.new"}), names) << "no temporary file is left";
+}
+
 TEST_F(HostSampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
 {
     InstallSamples();
@@ -414,12 +448,37 @@ TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
         EXPECT_EQ(c.exitCode, import.exitCode);
         EXPECT_TRUE(Contains(import.err, "sheethost: " + support::AnsiToUtf8(c.message))) << import.err;
         EXPECT_TRUE(import.out.empty()) << import.out;
+        if (c.exitCode != kCannotOpen)
+            continue;
+        // views opens the database as the import does, and says the same.
+        ProgramResult views = RunHost("views " + c.arguments.substr(0, c.arguments.find(" --view")));
+        EXPECT_EQ(c.exitCode, views.exitCode);
+        EXPECT_TRUE(Contains(views.err, "sheethost: " + support::AnsiToUtf8(c.message))) << views.err;
+        EXPECT_TRUE(views.out.empty()) << views.out;
     }
 
     ASSERT_TRUE(support::UnregisterClients());
     ProgramResult noClient = RunHost("import --file sales\\daily.tdb --view ByPerson");
     EXPECT_EQ(unsigned(kSetup), noClient.exitCode);
     EXPECT_TRUE(Contains(noClient.err, "no Tamby client is installed")) << noClient.err;
+}
+
+TEST_F(HostSampleClient, ViewsListsEachViewWithItsAliasesInTheDatabasesOrder)
+{
+    InstallSamples();
+    ProgramResult local = RunHost("views --file sales\\daily.tdb");
+    EXPECT_EQ(0u, local.exitCode) << local.err;
+    // On a pipe the list is UTF-8, as the table is.
+    EXPECT_EQ("担当者別  (alias ByPerson)\n日付別  (alias ByDate)\n全種類  (alias AllKinds)\n空のビュー  (alias Empty)\n",
+              local.out);
+    AddDatabase("plain.tdb",
+                "{\"kind\": \"database\", \"title\": \"p\", \"views\": ["
+                "{\"name\": \"Zeta\", \"aliases\": [\"Z1\", \"Z2\"], \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], "
+                "\"entries\": []}, {\"name\": \"Alpha\", \"columns\": [{\"item\": \"a\", \"formula\": \"a\"}], "
+                "\"entries\": []}]}");
+    ProgramResult plain = RunHost("views --file plain.tdb");
+    EXPECT_EQ(0u, plain.exitCode) << plain.err;
+    EXPECT_EQ("Zeta  (alias Z1, Z2)\nAlpha\n", plain.out);
 }
 
 TEST_F(HostSampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
@@ -435,6 +494,71 @@ TEST_F(HostSampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
     EXPECT_TRUE(Contains(import.err, "\n  " + log + "\nunattended: pressing OK\n")) << import.err;
     std::string logged = support::ReadBytes(log);
     EXPECT_TRUE(Contains(logged, "ByPerson\r\n[G6]\r\n" + U("12/02 10:15 お客様より電話。"))) << logged;
+}
+
+// Four hosts import views of many long cells at once into one work folder: every text
+// reaches the log exactly once, under a header naming its own database and view.
+TEST_F(HostSampleClient, LongCellsOfFourHostsAtOnceAreAllLoggedUnderTheirOwnHeaders)
+{
+    ProgramResult install = RunHost("install-client " + Quote(dir_));
+    ASSERT_EQ(0u, install.exitCode) << install.err;
+    const int kHosts = 4, kCells = 600;
+    auto textOf = [](int host, int row) {
+        std::string start = "h" + std::to_string(host) + "-" + std::to_string(row) + "-";
+        return start + std::string(600 - start.size(), static_cast<char>('a' + host));
+    };
+    for (int host = 0; host < kHosts; ++host) {
+        std::string entries;
+        for (int row = 0; row < kCells; ++row)
+            entries += std::string(row ? "," : "") + "{\"values\": [{\"text\": \"" + textOf(host, row) + "\"}]}";
+        AddDatabase("h" + std::to_string(host) + ".tdb",
+                    "{\"kind\": \"database\", \"title\": \"t\", \"views\": [{\"name\": \"Long\", \"columns\": "
+                    "[{\"item\": \"a\", \"title\": \"A\"}], \"entries\": [" + entries + "]}]}");
+    }
+    std::vector<ProgramResult> results(kHosts);
+    std::vector<std::thread> hosts;
+    for (int host = 0; host < kHosts; ++host)
+        hosts.emplace_back([&, host] {
+            std::string csv = root_ + "\\h" + std::to_string(host) + ".csv";
+            results[host] = RunHost("import --file h" + std::to_string(host) + ".tdb --view Long --csv " + Quote(csv) +
+                                    " --unattended");
+        });
+    for (std::thread& host : hosts)
+        host.join();
+    for (const ProgramResult& result : results)
+        ASSERT_EQ(0u, result.exitCode) << result.err;
+
+    std::string log = support::ReadBytes(work_ + "\\Corvane.txt");
+    std::map<std::string, int> seen;
+    int header = -1, headers = 0;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find("\r\n", at);
+        ASSERT_NE(std::string::npos, end) << "every line ends with CR LF";
+        std::string line = log.substr(at, end - at);
+        at = end + 2;
+        if (line.empty() || line[0] != '[') {
+            size_t name = line.find("   ");
+            ASSERT_NE(std::string::npos, name) << "a header line: " << line;
+            std::string names = line.substr(name + 3);
+            ASSERT_EQ(" Long", names.substr(names.size() - 5)) << line;
+            header = names[names.size() - 10] - '0';
+            ASSERT_EQ("h" + std::to_string(header) + ".tdb Long", names.substr(names.size() - 11)) << line;
+            ++headers;
+            continue;
+        }
+        size_t textEnd = log.find("\r\n", at);
+        ASSERT_NE(std::string::npos, textEnd);
+        std::string text = log.substr(at, textEnd - at);
+        at = textEnd + 2;
+        ASSERT_GE(header, 0) << "a text before any header";
+        EXPECT_EQ("h" + std::to_string(header) + "-", text.substr(0, 3)) << "under another host's header";
+        ++seen[text];
+    }
+    EXPECT_GE(headers, kHosts);
+    for (int host = 0; host < kHosts; ++host)
+        for (int row = 0; row < kCells; ++row)
+            ASSERT_EQ(1, seen[textOf(host, row)]) << "host " << host << ", row " << row;
+    EXPECT_EQ(size_t(kHosts * kCells), seen.size());
 }
 
 TEST_F(HostSampleClient, UnattendedBrowseTakesTheDatabaseSelectedOnOpening)

@@ -74,6 +74,9 @@ TEST_F(RobustArguments, HostileNamesAndPointers)
         {"null column count", "", kFile, view, false, false, false, true, false, false, {5}},
         {"null row count", "", kFile, view, false, false, false, false, true, false, {5}},
         {"null table", "", kFile, view, false, false, false, false, false, true, {0}},
+        // The counts are written last: what fails before gives its own result.
+        {"null counts, missing database", "", "missing.tdb", view, false, false, false, true, true, false, {2}},
+        {"null counts, no such view", "", kFile, "NoSuchView", false, false, false, true, true, false, {3}},
         {"view of 256 bytes, blanks after the name", "", kFile, blanks256, false, false, false, false, false, false, {0}},
         {"view of 257 bytes", "", kFile, blanks256 + " ", false, false, false, false, false, false, {3, 5}},
         {"view of 70000 bytes", "", kFile, std::string(70000, 'v'), false, false, false, false, false, false, {3, 5}},

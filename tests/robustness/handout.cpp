@@ -3,6 +3,7 @@
 // is the buffer itself, rewritten and grown or shrunk with OSMemRealloc.
 #include "handout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -67,7 +68,17 @@ void MutateEntries(MEMHANDLE buffer, DWORD returned)
         return;
     size_t size = bytes.size();
     std::vector<Field> fields = EntryFields(bytes, EntryOffsets(bytes, returned));
-    std::string applied = plan->mutator->Several(&bytes, 0, bytes.size(), fields);
+    std::string applied;
+    if (plan->target == HandOutPlan::kListAtTheEnd) {
+        auto list = std::find_if(fields.begin(), fields.end(),
+                                 [](const Field& f) { return strcmp(f.name, "text list count") == 0; });
+        if (list == fields.end())
+            return;
+        bytes.resize(list->at);
+        applied = "cut where the first text list begins, at " + std::to_string(list->at);
+    } else {
+        applied = plan->mutator->Several(&bytes, 0, bytes.size(), fields);
+    }
     if (bytes.size() != size && OSMemRealloc(buffer, static_cast<DWORD>(bytes.size())) != TAMBY_OK)
         return;
     if (!bytes.empty() && !WriteBlock(buffer, bytes))
@@ -83,7 +94,8 @@ STATUS WINAPI ChangedReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, WO
                                     buffer, returned, signal);
     if (status != TAMBY_OK || !plan || !plan->applied.empty() || !buffer || !*buffer || !returned)
         return status;
-    if (plan->target == HandOutPlan::kEntries && readMask == kEntryReadMask) {
+    bool entries = plan->target == HandOutPlan::kEntries || plan->target == HandOutPlan::kListAtTheEnd;
+    if (entries && readMask == kEntryReadMask) {
         MutateEntries(*buffer, *returned);
     } else if (plan->target == HandOutPlan::kEntryCount && plan->mutator->Chance(50)) {
         const DWORD counts[] = {0, 1, *returned - 1, *returned + 1, *returned * 2, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};

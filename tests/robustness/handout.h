@@ -18,7 +18,9 @@
 namespace robust {
 
 struct HandOutPlan {
-    enum Target { kEntries, kEntryCount, kDesign, kDesignLength, kAnswer };
+    // kListAtTheEnd: the entry buffer ends where its first text list begins, so that
+    // the list's count and lengths are whatever lies past the buffer.
+    enum Target { kEntries, kEntryCount, kDesign, kDesignLength, kAnswer, kListAtTheEnd };
     Target target = kEntries;
     Mutator* mutator = nullptr;
     unsigned answerAt = 0;   // kAnswer: which call of those that answer lengths lies

@@ -9,6 +9,7 @@
 #include "campaigns.h"
 #include "corvane/client/tambyapi.h"
 #include "fixtures.h"
+#include "handout.h"
 #include "importcheck.h"
 #include "libraryprobe.h"
 #include "mutator.h"
@@ -74,6 +75,30 @@ TEST_F(RobustImport, WhatTheLibraryHandsOut)
 {
     robust::HandOutCampaign(client, checker, {14, 300}, report);
     EXPECT_TRUE(robust::Clean(report));
+}
+
+// Found by the hand-out campaign: an entry buffer cut short right where a text list's
+// data begins. The list's count then lies past the buffer, and no pointer to it may
+// reach the client: the value does not hold the list it claims, and the import fails.
+TEST_F(RobustImport, EntryBufferEndsWhereATextListBegins)
+{
+    std::string bytes = robust::DatabaseBytes(robust::ImportFixture(), client.dataDir + "\\cut.tdb");
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(support::WriteBytes(client.dataDir + "\\cut.tdb", bytes));
+    ASSERT_TRUE(robust::InstallHandOut(checker.Tessik()));
+    robust::HandOutPlan plan;
+    plan.target = robust::HandOutPlan::kListAtTheEnd;
+    report.Case("entry buffer cut at its first text list");
+    robust::ImportArguments arguments;
+    arguments.file = "cut.tdb";
+    arguments.view = robust::kFixtureView;
+    robust::SetHandOutPlan(&plan);
+    robust::ImportOutcome outcome = checker.Run(arguments, report);
+    robust::SetHandOutPlan(nullptr);
+    EXPECT_FALSE(plan.applied.empty());
+    EXPECT_EQ(TESSIK_OK, outcome.make);
+    EXPECT_EQ(TESSIK_FAILED, outcome.get);
+    EXPECT_TRUE(robust::Clean(report)) << report.Summary();
 }
 
 // Found by the database file campaign: a header whose directory lies past the end of

@@ -220,8 +220,11 @@ TEST_F(RobustSettings, LogDirectoryForLongCells)
         {"value of 513 bytes without terminator",
          [&] { return SetValue(HKEY_CURRENT_USER, kWorkKey, "JA", REG_BINARY, std::string(513, 'w')); },
          current + "\\Corvane.txt", 1},
-        {"value as a number", [&] { return SetValue(HKEY_CURRENT_USER, kWorkKey, "JA", REG_DWORD, std::string(4, '\x01')); },
-         current + "\\Corvane.txt", 1},
+        // The value's type is not looked at: its bytes up to the first NUL are the folder.
+        {"folder in a binary value", [&] { return SetValue(HKEY_CURRENT_USER, kWorkKey, "JA", REG_BINARY, Text(work)); },
+         work + "\\Corvane.txt", 1},
+        {"value as a number, naming no folder",
+         [&] { return SetValue(HKEY_CURRENT_USER, kWorkKey, "JA", REG_DWORD, std::string(4, '\x01')); }, "", 1},
         {"no room for the file name",
          [&] { return SetValue(HKEY_CURRENT_USER, kWorkKey, "JA", REG_SZ, Text("C:\\" + std::string(505, 'w'))); },
          current + "\\Corvane.txt", 1},

@@ -25,6 +25,8 @@ const RefusalKind kRefusals[] = {
     {"damaged blocks", &TAMBY_DIAGNOSTICS::damaged},
     {"calls outside the run time", &TAMBY_DIAGNOSTICS::outsideRunTime},
     {"unbounded text lists", &TAMBY_DIAGNOSTICS::unboundedLists},
+    {"unreadable caller pointers", &TAMBY_DIAGNOSTICS::unreadablePointers},
+    {"unwritable caller pointers", &TAMBY_DIAGNOSTICS::unwritablePointers},
 };
 
 }  // namespace

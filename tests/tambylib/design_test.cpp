@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tambylib/format/stored.h"
+#include "tambylib/tambydiag.h"
 #include "tests/support/libraryfixture.h"
 
 using libtest::ClientFolder;
@@ -148,6 +149,40 @@ TEST_F(TambylibDesign, NamesByTheFirstLookupAliasesOnlyByTheSecond)
     EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TBXFindDesign(db + 1, "Other", TAMBY_NOTE_CLASS_VIEW, &id));
     std::string tooLong(5000, 'x');
     EXPECT_EQ(TAMBY_ERR_NOT_FOUND, TBXFindDesign(db, tooLong.c_str(), TAMBY_NOTE_CLASS_VIEW, &id));
+    EXPECT_EQ("bad handles 1", libtest::TakeRefused());
+}
+
+TEST_F(TambylibDesign, DesignNamesInTheFilesOrder)
+{
+    NOTEID first = 0, second = 0;
+    ASSERT_EQ(TAMBY_OK, TBXFindDesign(db, "売上 By Date", TAMBY_NOTE_CLASS_VIEW, &first));
+    ASSERT_EQ(TAMBY_OK, TBXFindDesign(db, "Other", TAMBY_NOTE_CLASS_VIEW, &second));
+    struct Entry {
+        NOTEID id;
+        WORD kind;
+        std::string name;
+    } expected[] = {{first, TAMBY_DESIGN_NAME, "売上 By Date"},
+                    {first, TAMBY_DESIGN_ALIAS, "ByDate"},
+                    {first, TAMBY_DESIGN_ALIAS, "Sales"},
+                    {second, TAMBY_DESIGN_NAME, "Other"}};
+    char name[64];
+    NOTEID id = 0;
+    WORD kind = 0, length = 0;
+    for (DWORD i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(TAMBY_OK, TambyDesignName(db, i, &id, &kind, name, sizeof name, &length));
+        EXPECT_EQ(expected[i].id, id);
+        EXPECT_EQ(expected[i].kind, kind);
+        EXPECT_EQ(expected[i].name, std::string(name, length));
+    }
+    EXPECT_EQ(TAMBY_ERR_NOT_FOUND, TambyDesignName(db, 4, &id, &kind, name, sizeof name, &length));
+    // Too small a buffer: the length, nothing written.
+    name[0] = '#';
+    EXPECT_EQ(TAMBY_ERR_RANGE, TambyDesignName(db, 0, &id, &kind, name, 3, &length));
+    EXPECT_EQ(expected[0].name.size(), length);
+    EXPECT_EQ('#', name[0]);
+    EXPECT_EQ(TAMBY_ERR_BAD_PARAM, TambyDesignName(db, 0, &id, &kind, nullptr, 3, &length));
+    EXPECT_EQ(TAMBY_ERR_BAD_HANDLE, TambyDesignName(db + 1, 0, &id, &kind, name, sizeof name, &length));
     EXPECT_EQ("bad handles 1", libtest::TakeRefused());
 }
 

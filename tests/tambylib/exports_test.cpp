@@ -24,7 +24,7 @@ const Export kExports[] = {
     EXPORT(TBXDbGetSpecialNoteID), EXPORT(TBXDbReadObject), EXPORT(OSMemAlloc), EXPORT(OSMemRealloc),
     EXPORT(OSGetEnvironmentString), EXPORT(OSGetDataDirectory), EXPORT(NSGetServerList), EXPORT(DNAbbreviate),
     EXPORT(TBXSearch), EXPORT(TBXGetSummaryValue), EXPORT(OSLoadString), EXPORT(OSPathNetParse),
-    EXPORT(TambyDiagnostics), EXPORT(TambyDiagReset), EXPORT(TambyBlockSize),
+    EXPORT(TambyDiagnostics), EXPORT(TambyDiagReset), EXPORT(TambyBlockSize), EXPORT(TambyDesignName),
 };
 #undef EXPORT
 #undef TESSIK_IMPORT

@@ -89,6 +89,13 @@ TEST(TambymkdbErrors, NameTheJsonPathAndLeaveNoFile)
              {"formula": "b", "flags": 8}, {"formula": "@If(@IsCategory; 1; 2)"}, {"formula": "12", "flags": 64}],
              "entries": [{"values": [null, null]}]}]})j",
          "$.views[0].entries[0].values: 2 values found, but the view's design has 3 columns with values"},
+        {"anyValueCount false keeps the count",
+         R"({"kind": "database", "views": [{"name": "v", "anyValueCount": false, "columns": [{"item": "a"}],
+             "entries": [{"values": [null, null]}]}]})",
+         "$.views[0].entries[0].values: 2 values found, but the view's design has 1 column with values"},
+        {"anyValueCount not a boolean",
+         R"({"kind": "database", "views": [{"name": "v", "anyValueCount": 1, "columns": [{"item": "a"}]}]})",
+         "$.views[0].anyValueCount: expected true or false"},
         {"an entry without values",
          R"({"kind": "database", "views": [{"name": "v", "columns": [{"item": "a"}], "entries": [{"level": 1}]}]})",
          "$.views[0].entries[0].values: 0 values found, but the view's design has 1 column with values"},
@@ -183,4 +190,10 @@ TEST(TambymkdbErrors, JapaneseOutputPath)
     std::string message;
     ASSERT_TRUE(support::BuildDatabase(out, R"({"kind": "database", "title": "日報"})", &message)) << message;
     EXPECT_TRUE(support::FileExists(out));
+    // Messages reach a pipe as UTF-8, whatever the system code page.
+    std::string missing = dir + "\\" + support::Utf8ToAnsi("無い.json");
+    support::ProgramResult run = support::RunProgram(support::Quote(support::ExeDir() + "\\tambymkdb.exe") + " " +
+                                                     support::Quote(out) + " " + support::Quote(missing));
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_NE(std::string::npos, run.err.find("tambymkdb: cannot read " + dir + "\\無い.json: ")) << run.err;
 }

@@ -2,10 +2,10 @@
 // placement by the running count, views that changed between the two calls, values
 // that do not fit their bytes, the calling order, and release on every failure.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "tambylib/writer/tambywriter.h"
 #include "tests/support/diagnostics.h"
 #include "tests/support/fixture.h"
 #include "tests/support/importfixture.h"
@@ -49,7 +49,7 @@ TEST_F(TessikCells, Conversions)
         {"negative number", Number(-2.25), "=-2.25"},
         {"six digits", Number(999999), "=999999"},
         {"one million", Number(1000000), "=1e+06"},
-        {"more digits than six", Number(1234567), "=1.23457e+06"},
+        {"more digits than six", Number(1234567), "=1234567"},
         {"0.0001", Number(0.0001), "=0.0001"},
         {"below 0.0001", Number(0.00001), "=1e-05"},
         {"time", {{"time", "2026-12-22T14:27:01"}}, "'2026/12/22 14:27:01"},
@@ -81,28 +81,65 @@ TEST_F(TessikCells, Conversions)
     }
 }
 
-// Number cells are "=" and the printf conversion "%g" of the value, whatever way
-// Tessik takes to it.
-TEST_F(TessikCells, NumbersAsPrintfShowsThem)
+// The shortest "%.Pg" text, P from 6 to 17, that strtod reads back as value.
+std::string ShortestText(double value)
 {
-    const double values[] = {0, -0.0, 1, -1, 0.5, 0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, 0.125, 1e-4, 9.99999e-5, 9.999995e-5,
-                             0.000123456, 0.0001234567, 123456, 1234567, 999999, 999999.4, 999999.5, 100000.5,
-                             12345.6, 12345.65, 12345.75, 3.14159265, -2.5e-7, 1e15, 1.5e300, 4.9e-324, 65535.25,
-                             0.30000000000000004, 1e6, -999999.0, 7.0e-5, 0.000999999, 0.0009999995,
-                             81918.25, 81918.75, 99999.95, 1.0000004, 1.0000005, 2.5e-5, 123456.5,
-                             // scaled to a whole number, just within 32 bits and just beyond
-                             4294.967295, 4294.967296, 1.00048828125, -42949.67295};
+    char text[40];
+    for (int precision = 6; precision <= 17; ++precision) {
+        snprintf(text, sizeof text, "%.*g", precision, value);
+        if (strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
+// Number cells are "=" and the shortest "%g" text of six or more digits that reads
+// back as the value: "%g" itself wherever it does. Every cell is checked against its
+// text and read back, whatever way Tessik takes to it.
+TEST_F(TessikCells, NumbersReadBackAsThemselves)
+{
+    struct Case {
+        double value;
+        const char* text;  // empty: the shortest text found by trying each precision
+    } cases[] = {
+        {1234567, "1234567"}, {4251234, "4251234"}, {123456.7, "123456.7"}, {3.141592653589793, "3.141592653589793"},
+        {0.1, "0.1"}, {1e20, "1e+20"}, {100000, "100000"}, {1e6, "1e+06"}, {1200000, "1.2e+06"},
+        {999999, "999999"}, {-999999.0, "-999999"}, {12345678901234, "12345678901234"},
+        {123456789012345678.0, "1.2345678901234568e+17"}, {0.30000000000000004, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"}, {2.0 / 3, "0.6666666666666666"}, {12345.65, "12345.65"},
+        {0.0001234567, "0.0001234567"}, {1e-5, "1e-05"}, {1.5e300, "1.5e+300"}, {4.9e-324, "4.94066e-324"},
+        {-2.2250738585072014e-308, "-2.2250738585072014e-308"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {0, "0"}, {-0.0, "-0"},
+        // found from the bits of the double, or by the library
+        {1, ""}, {-1, ""}, {0.5, ""}, {0.2, ""}, {0.3, ""}, {0.125, ""}, {1e-4, ""}, {9.99999e-5, ""},
+        {9.999995e-5, ""}, {0.000123456, ""}, {123456, ""}, {999999.4, ""}, {999999.5, ""}, {100000.5, ""},
+        {12345.6, ""}, {12345.75, ""}, {3.14159265, ""}, {-2.5e-7, ""}, {1e15, ""}, {65535.25, ""},
+        {7.0e-5, ""}, {0.000999999, ""}, {0.0009999995, ""}, {81918.25, ""}, {81918.75, ""}, {99999.95, ""},
+        {1.0000004, ""}, {1.0000005, ""}, {2.5e-5, ""}, {123456.5, ""}, {0.1 + 0.7, ""}, {1.1 * 1.1, ""},
+        {999999999999999.0, ""}, {99999999999999.9, ""}, {123456.789012345, ""}, {0.1234567890123, ""},
+        // scaled to a whole number, just within 32 bits and just beyond
+        {4294.967295, ""}, {4294.967296, ""}, {1.00048828125, ""}, {-42949.67295, ""}, {4294967295.0, ""},
+        {4294967296.0, ""}, {42949672950.0, ""},
+    };
     std::vector<json> numbers;
-    for (double value : values)
-        numbers.push_back(Number(value));
-    Build("numbers.tdb", Database(json::array({View("v", Plain(static_cast<int>(std::size(values))),
+    for (const Case& c : cases)
+        numbers.push_back(Number(c.value));
+    Build("numbers.tdb", Database(json::array({View("v", Plain(static_cast<int>(std::size(cases))),
                                                      json::array({Entry(numbers)}))})));
     ImportResult r = Import("numbers.tdb", "v");
     ASSERT_EQ(TESSIK_OK, r.get);
-    for (size_t i = 0; i < std::size(values); ++i) {
-        char expected[32];
-        snprintf(expected, sizeof expected, "=%g", values[i]);
-        EXPECT_EQ(expected, r.table.At(2, i + 1).value_or("<null>")) << values[i];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(ShortestText(c.value));
+        std::string text = *c.text ? c.text : ShortestText(c.value);
+        std::string cell = r.table.At(2, i + 1).value_or("<null>");
+        EXPECT_EQ("=" + text, cell);
+        char sixDigits[32];
+        snprintf(sixDigits, sizeof sixDigits, "%g", c.value);
+        if (strtod(sixDigits, nullptr) == c.value) {
+            EXPECT_EQ(std::string("=") + sixDigits, cell) << "unchanged where \"%g\" reads back";
+        }
+        EXPECT_EQ(c.value, strtod(cell.c_str() + 1, nullptr));
     }
 }
 
@@ -151,25 +188,10 @@ TEST_F(TessikCells, IndentedEntriesInheritTextLists)
 // from; values beyond a full row are not looked at.
 TEST_F(TessikCells, FewerAndMoreValuesThanColumns)
 {
-    // tambymkdb refuses entries that do not match their design, so the writer writes them.
-    tambywriter::View view;
-    view.name = "v";
-    for (const char* title : {"C1", "C2", "C3"}) {
-        tambywriter::Column column;
-        column.item = "Item";
-        column.title = title;
-        view.columns.push_back(column);
-    }
-    for (std::vector<const char*> texts : {std::vector<const char*>{"a", "b"}, {"c", "d", "e", "f"}, {"g", "h", "i"}}) {
-        tambywriter::Entry entry;
-        for (const char* text : texts)
-            entry.values.push_back(tambywriter::Value::Text(text));
-        view.entries.push_back(entry);
-    }
-    tambywriter::Database database;
-    database.views.push_back(view);
-    tambywriter::Error error;
-    ASSERT_TRUE(tambywriter::WriteDatabase(client.dataDir + "\\counts.tdb", database, &error)) << error.message;
+    json view = View("v", Plain(3), json::array({Entry(Texts({"a", "b"})), Entry(Texts({"c", "d", "e", "f"})),
+                                                 Entry(Texts({"g", "h", "i"}))}));
+    view["anyValueCount"] = true;  // entries as they stand, not as the design counts them
+    Build("counts.tdb", Database(json::array({view})));
     ImportResult r = Import("counts.tdb", "v");
     ASSERT_EQ(TESSIK_OK, r.get);
     EXPECT_EQ((std::vector<std::string>{"'a", "'b", "'c"}), r.table.Row(2));

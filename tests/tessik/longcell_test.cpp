@@ -262,9 +262,8 @@ TEST_F(TessikLongCells, WhereTheLogGoes)
         {"JA ending in a backslash", true, scratch + "\\", scratch + "\\Corvane.txt", true},
         {"JA ending in a double-byte character with trail byte 0x5C", true, kanjiDir, kanjiDir + "\\Corvane.txt",
          true},
-        {"JA naming no folder", true, scratch + "\\missing", scratch + "\\missing\\Corvane.txt", false},
-        {"JA of 500 bytes, the longest with room for the file name", true, ofLength(500),
-         ofLength(500) + "\\Corvane.txt", false},
+        {"JA naming no folder: the current directory takes the texts", true, scratch + "\\missing", "", true},
+        {"JA of 500 bytes, the longest with room for the file name", true, ofLength(500), "", true},
         {"JA of 501 bytes, no room for the file name", true, ofLength(501), "", true},
     };
     Build("where.tdb", Database(json::array({View("v", json::array({Column("A")}),
@@ -285,8 +284,87 @@ TEST_F(TessikLongCells, WhereTheLogGoes)
         ASSERT_EQ(TESSIK_OK, r.get);
         EXPECT_EQ(std::string(1, '\'') + std::string(511, 'w'), r.table.At(2, 1).value_or("<null>"));
         EXPECT_EQ(c.written, support::FileExists(path));
+        if (c.value && c.logPath.empty()) {
+            EXPECT_FALSE(support::FileExists(*c.value + "\\Corvane.txt"));
+        }
         ASSERT_EQ(boxesBefore + 1, boxes->Boxes().size()) << "the warning names the file even when unwritten";
         EXPECT_EQ(WarningText(path), boxes->Boxes().back().text);
         DeleteFileA(path.c_str());
     }
+}
+
+// A log that cannot be opened in its folder goes to the next one: the current
+// directory, then the temporary one; the warning names the file written. Only when no
+// folder takes it is nothing written, and the warning names the work folder's file. A
+// folder that refuses the file is one where a folder of that name stands (root ignores
+// read-only attributes under Wine), one that another writer holds open past the wait,
+// or one that does not exist.
+TEST_F(TessikLongCells, WhenTheLogCannotBeOpenedInItsFolder)
+{
+    std::string scratch = support::ScratchDir("tessik-refused");
+    std::string work = scratch + "\\work", temp = scratch + "\\temp";
+    ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));
+    char previousTemp[MAX_PATH] = "";
+    bool hadTemp = GetEnvironmentVariableA("TMP", previousTemp, sizeof previousTemp) > 0;
+    enum Folder { kWork, kCurrent, kTemp, kNone };
+    enum Refusal { kTakes, kFolderInItsPlace, kHeldOpen, kMissing };
+    struct Case {
+        const char* name;
+        Refusal work, current, temporary;
+        Folder written;
+    } cases[] = {
+        {"work folder takes it", kTakes, kTakes, kTakes, kWork},
+        {"work folder missing", kMissing, kTakes, kTakes, kCurrent},
+        {"work folder refuses the file", kFolderInItsPlace, kTakes, kTakes, kCurrent},
+        {"work folder's log held open by another writer", kHeldOpen, kTakes, kTakes, kCurrent},
+        {"work folder and current directory refuse", kFolderInItsPlace, kFolderInItsPlace, kTakes, kTemp},
+        {"no folder takes it", kMissing, kFolderInItsPlace, kMissing, kNone},
+    };
+    Build("refused.tdb", Database(json::array({View("v", json::array({Column("A")}),
+                                                    json::array({Entry({Text(std::string(600, 'r'))})}))})));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folders[] = {c.work == kMissing ? scratch + "\\missing" : work, currentDirectory,
+                                       c.temporary == kMissing ? scratch + "\\missing-temp" : temp};
+        const Refusal refusals[] = {c.work, c.current, c.temporary};
+        ASSERT_TRUE(support::SetRegistryText(HKEY_CURRENT_USER, kWorkKey, "JA", folders[kWork]));
+        ASSERT_TRUE(SetEnvironmentVariableA("TMP", (folders[kTemp] + "\\").c_str()));
+        HANDLE held = INVALID_HANDLE_VALUE;
+        for (int f = kWork; f <= kTemp; ++f) {
+            std::string log = folders[f] + "\\Corvane.txt";
+            if (refusals[f] == kFolderInItsPlace) {
+                ASSERT_TRUE(CreateDirectoryA(log.c_str(), nullptr));
+            }
+            if (refusals[f] == kHeldOpen)
+                held = CreateFileA(log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        }
+        size_t boxesBefore = boxes->Boxes().size();
+        ImportResult r = Import("refused.tdb", "v");
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        ASSERT_EQ(TESSIK_OK, r.get);
+        EXPECT_EQ("'" + std::string(511, 'r'), r.table.At(2, 1).value_or("<null>"));
+        ASSERT_EQ(boxesBefore + 1, boxes->Boxes().size());
+        Folder named = c.written == kNone ? kWork : c.written;
+        EXPECT_EQ(WarningText(folders[named] + "\\Corvane.txt"), boxes->Boxes().back().text);
+        for (int f = kWork; f <= kTemp; ++f) {
+            std::string log = folders[f] + "\\Corvane.txt";
+            if (f == c.written) {
+                std::string logged = support::ReadBytes(log);
+                size_t header = logged.find("refused.tdb v\r\n");
+                EXPECT_NE(std::string::npos, header) << logged;
+                if (header != std::string::npos) {
+                    EXPECT_EQ(Logged(2, 1, std::string(600, 'r')), logged.substr(header + 15));
+                }
+            } else if (refusals[f] == kHeldOpen) {
+                EXPECT_EQ("", support::ReadBytes(log));
+            } else if (refusals[f] != kFolderInItsPlace) {
+                EXPECT_FALSE(support::FileExists(log)) << log;
+            }
+            RemoveDirectoryA(log.c_str());
+            DeleteFileA(log.c_str());
+        }
+    }
+    SetEnvironmentVariableA("TMP", hadTemp ? previousTemp : nullptr);
 }

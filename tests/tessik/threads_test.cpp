@@ -1,6 +1,6 @@
-// One import at a time: the thread whose MakeRangeFromView claimed the import state
-// keeps it until its TermTessik; the calls of other threads, and calls re-entered from
-// the warning box's message loop, are refused and leave that import alone.
+// One call at a time, from any thread: the calls of an import may come from different
+// threads, one after another; a call that overlaps a running one (another thread's, or
+// one re-entered from the warning box's message loop) is refused and changes nothing.
 #include <windows.h>
 
 #include <functional>
@@ -37,19 +37,6 @@ json ListsView(int groups, const std::string& longText = std::string())
     return Database(json::array({View(kView, columns, entries)}));
 }
 
-// A whole import through the exports alone (no checks that need the test's thread):
-// the cells, or nullopt when a call failed.
-std::optional<std::vector<std::optional<std::string>>> PlainImport()
-{
-    DWORD columns = 0, rows = 0;
-    ViewCellTable* table = nullptr;
-    std::optional<std::vector<std::optional<std::string>>> cells;
-    if (MakeRangeFromView("", kFile, kView, &columns, &rows) == TESSIK_OK && GetViewEntry(&table) == TESSIK_OK)
-        cells = CopySlots(table);
-    TermTessik();
-    return cells;
-}
-
 // fn on a thread of its own, waited for.
 void OnOtherThread(const std::function<void()>& fn)
 {
@@ -66,7 +53,23 @@ void OnOtherThread(const std::function<void()>& fn)
     CloseHandle(thread);
 }
 
-// The three calls of a thread that does not hold the claim, each refused untouched.
+// Bytes of the busy blocks of the process heap, where the cells and tables live.
+SIZE_T ProcessHeapBytes()
+{
+    HANDLE heap = GetProcessHeap();
+    SIZE_T bytes = 0;
+    if (!HeapLock(heap))
+        return 0;
+    PROCESS_HEAP_ENTRY entry = {};
+    while (HeapWalk(heap, &entry)) {
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+            bytes += entry.cbData;
+    }
+    HeapUnlock(heap);
+    return bytes;
+}
+
+// The three calls of a call that overlaps a running one, each refused untouched.
 struct Refusal {
     int make = -1;
     DWORD columns = kUntouchedCount;
@@ -99,8 +102,8 @@ protected:
     void SetUp() override
     {
         ImportFixture::SetUp();
-        Settings("EntriesPerRead=2\r\n");
-        Build(kFile, ListsView(12));
+        Settings("EntriesPerRead=7\r\n");
+        Build(kFile, ListsView(100));
         single = Import(kFile, kView);
         ASSERT_EQ(TESSIK_OK, single.get);
         ResetDiagnostics();
@@ -109,163 +112,165 @@ protected:
     ImportResult single;  // the table as a host on one thread gets it
 };
 
-struct WorkerRun {
+}  // namespace
+
+// Each call of an import on the thread the case names (0: this one); the table is read
+// here, and every TermTessik frees what the import made, wherever it ran.
+TEST_F(TessikThreads, TheCallsOfAnImportRunOnAnyThread)
+{
+    struct Case {
+        const char* name;
+        int makeThread, getThread, termThread;  // calls with the same number share a thread
+    } cases[] = {
+        {"a worker imports, this thread reads and ends", 1, 1, 0},
+        {"each call on a thread of its own", 1, 2, 3},
+    };
+    const int kRounds = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SIZE_T before = 0;
+        for (int round = 0; round <= kRounds; ++round) {
+            if (round == 1)
+                before = ProcessHeapBytes();  // after one round has made what lasts
+            DWORD columns = kUntouchedCount, rows = kUntouchedCount;
+            ViewCellTable* table = nullptr;
+            int make = -1, get = -1, term = -1;
+            std::function<void()> steps[] = {
+                [&] { make = MakeRangeFromView("", kFile, kView, &columns, &rows); },
+                [&] { get = GetViewEntry(&table); },
+                [&] { term = TermTessik(); },
+            };
+            auto run = [&](int thread, std::function<void()>& step) {
+                if (thread == 0)
+                    step();
+                else
+                    OnOtherThread(step);
+            };
+            if (c.makeThread == c.getThread && c.makeThread != 0) {
+                OnOtherThread([&] {
+                    steps[0]();
+                    steps[1]();
+                });
+            } else {
+                run(c.makeThread, steps[0]);
+                run(c.getThread, steps[1]);
+            }
+            ASSERT_EQ(TESSIK_OK, make) << "round " << round;
+            ASSERT_EQ(TESSIK_OK, get) << "round " << round;
+            EXPECT_EQ(single.columns, columns);
+            EXPECT_EQ(single.rows, rows);
+            ASSERT_NE(nullptr, table);
+            ASSERT_EQ(single.table.slots, CopyTable(table, rows, columns).slots) << "round " << round;
+            run(c.termThread, steps[2]);
+            EXPECT_EQ(0, term);
+            ExpectNothingHeld("round " + std::to_string(round));
+        }
+        // A leak of each round's table would be over a megabyte by now.
+        SIZE_T after = ProcessHeapBytes();
+        EXPECT_LE(after, before + 64 * 1024) << "process heap bytes after " << kRounds << " rounds, from " << before;
+    }
+}
+
+namespace {
+
+struct RandomCaller {
     const ImportResult* expected = nullptr;
-    int imports = 0;
-    int refused = 0;
+    DWORD until = 0;  // tick count
+    unsigned seed = 0;
+    int calls[3] = {};
+    int refusedMakes = 0;
     std::string fault;  // the first one seen
+
+    unsigned Next()
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    }
 };
 
-// Full imports until kImports succeeded; a refused MakeRangeFromView is retried, and
-// the refused thread's GetViewEntry and TermTessik must leave the holder's import alone.
-DWORD WINAPI ImportRepeatedly(LPVOID parameter)
+// The three exports in random order until the time is up, the tables never read: only
+// results the exports document, and nothing written by a refused call.
+DWORD WINAPI CallAtRandom(LPVOID parameter)
 {
-    const int kImports = 40;
-    auto* run = static_cast<WorkerRun*>(parameter);
-    const ImportResult& expected = *run->expected;
-    while (run->imports < kImports && run->fault.empty()) {
-        DWORD columns = kUntouchedCount, rows = kUntouchedCount;
-        int make = MakeRangeFromView("", kFile, kView, &columns, &rows);
-        if (make == TESSIK_FAILED) {
-            Refusal refusal;
-            refusal.make = make;
-            refusal.columns = columns;
-            refusal.rows = rows;
-            refusal.get = GetViewEntry(&refusal.table);
-            refusal.term = TermTessik();
-            if (!refusal.Fault().empty())
-                run->fault = "refused import " + std::to_string(run->imports + 1) + ": " + refusal.Fault();
-            ++run->refused;
-            Sleep(1);
-            continue;
+    auto* run = static_cast<RandomCaller*>(parameter);
+    while (run->fault.empty() && static_cast<LONG>(GetTickCount() - run->until) < 0) {
+        unsigned which = run->Next() % 3;
+        ++run->calls[which];
+        if (which == 0) {
+            DWORD columns = kUntouchedCount, rows = kUntouchedCount;
+            int make = MakeRangeFromView("", kFile, kView, &columns, &rows);
+            if (make == TESSIK_FAILED && (columns != kUntouchedCount || rows != kUntouchedCount))
+                run->fault = "a refused MakeRangeFromView wrote the counts";
+            else if (make == TESSIK_OK && (columns != run->expected->columns || rows != run->expected->rows))
+                run->fault = "MakeRangeFromView gave other counts";
+            else if (make != TESSIK_OK && make != TESSIK_FAILED)
+                run->fault = "MakeRangeFromView gave " + std::to_string(make);
+            run->refusedMakes += make == TESSIK_FAILED;
+        } else if (which == 1) {
+            ViewCellTable* table = kUntouched;
+            int get = GetViewEntry(&table);
+            if (get == TESSIK_OK && (table == kUntouched || table == nullptr))
+                run->fault = "GetViewEntry gave 0 and no table";
+            else if (get != TESSIK_OK && get != TESSIK_FAILED)
+                run->fault = "GetViewEntry gave " + std::to_string(get);
+            else if (get == TESSIK_FAILED && table != kUntouched && table != nullptr)
+                run->fault = "GetViewEntry gave 5 and a table";
+        } else if (TermTessik() != 0) {
+            run->fault = "TermTessik gave other than 0";
         }
-        ViewCellTable* table = nullptr;
-        int get = make == TESSIK_OK ? GetViewEntry(&table) : -1;
-        if (make != TESSIK_OK || columns != expected.columns || rows != expected.rows || get != TESSIK_OK) {
-            run->fault = "import " + std::to_string(run->imports + 1) + ": MakeRangeFromView " + std::to_string(make) +
-                         ", GetViewEntry " + std::to_string(get);
-            TermTessik();
-            break;
-        }
-        if (table->headerSize != expected.table.headerSize || table->slotCount != expected.table.slotCount ||
-            CopySlots(table) != expected.table.slots)
-            run->fault = "import " + std::to_string(run->imports + 1) + ": the table differs";
-        Sleep(1);  // the others try meanwhile
-        if (run->fault.empty() && CopySlots(table) != expected.table.slots)
-            run->fault = "import " + std::to_string(run->imports + 1) + ": the table changed before TermTessik";
-        TermTessik();
-        ++run->imports;
+        if (run->Next() % 4 == 0)
+            Sleep(0);
     }
     return 0;
 }
 
 }  // namespace
 
-TEST_F(TessikThreads, FourThreadsImportTurnByTurn)
+// Eight threads calling at once: the overlapping calls are refused, the others run one
+// at a time; one TermTessik afterwards ends whatever they left.
+TEST_F(TessikThreads, EightThreadsCallingAtRandomLeaveNothingBehind)
 {
-    const int kThreads = 4;
-    WorkerRun runs[kThreads];
+    const int kThreads = 8;
+    RandomCaller runs[kThreads];
     HANDLE threads[kThreads];
+    const DWORD until = GetTickCount() + 3000;
     for (int t = 0; t < kThreads; ++t) {
         runs[t].expected = &single;
-        threads[t] = CreateThread(nullptr, 0, ImportRepeatedly, &runs[t], 0, nullptr);
+        runs[t].until = until;
+        runs[t].seed = 7919u * (t + 1);
+        threads[t] = CreateThread(nullptr, 0, CallAtRandom, &runs[t], 0, nullptr);
         ASSERT_NE(nullptr, threads[t]);
     }
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(kThreads, threads, TRUE, 100000));
-    int refused = 0;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(kThreads, threads, TRUE, 120000));
+    int calls = 0, refusedMakes = 0;
     for (int t = 0; t < kThreads; ++t) {
         CloseHandle(threads[t]);
         SCOPED_TRACE("thread " + std::to_string(t + 1));
         EXPECT_EQ("", runs[t].fault);
-        EXPECT_EQ(40, runs[t].imports);
-        refused += runs[t].refused;
+        calls += runs[t].calls[0] + runs[t].calls[1] + runs[t].calls[2];
+        refusedMakes += runs[t].refusedMakes;
     }
-    RecordProperty("refused", refused);
-    ExpectNothingHeld("the threads' imports");
-    // Nothing of theirs is left to block the next import.
-    EXPECT_EQ(single.table.slots, Import(kFile, kView).table.slots);
-}
+    RecordProperty("calls", calls);
+    RecordProperty("refusedMakes", refusedMakes);
 
-// Each step runs while this thread holds the claim at the step's point of the import.
-TEST_F(TessikThreads, AnotherThreadIsRefusedWhileTheClaimIsHeld)
-{
-    struct Case {
-        const char* name;
-        bool get;  // GetViewEntry before the other thread calls
-    } cases[] = {
-        {"after MakeRangeFromView", false},
-        {"after GetViewEntry", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DWORD columns = 0, rows = 0;
-        ASSERT_EQ(TESSIK_OK, Make(kFile, kView, &columns, &rows));
-        ViewCellTable* table = nullptr;
-        if (c.get) {
-            ASSERT_EQ(TESSIK_OK, Get(&table));
-        }
-        Refusal other;
-        OnOtherThread([&] { other.Call(); });
-        EXPECT_EQ("", other.Fault());
-        if (!c.get) {
-            ASSERT_EQ(TESSIK_OK, Get(&table));
-        }
-        EXPECT_EQ(single.table.slots, CopySlots(table)) << "the holder's table";
-        EXPECT_EQ(0, Term());
-
-        // Given up, the claim is the next thread's.
-        std::optional<std::vector<std::optional<std::string>>> next;
-        OnOtherThread([&] { next = PlainImport(); });
-        EXPECT_EQ(single.table.slots, next.value_or(decltype(single.table.slots)()))
-            << "the other thread's import after TermTessik";
-    }
-}
-
-// A thread that ended without TermTessik gives up its claim; the table it was handed
-// stays readable (another thread may have it), the next TermTessik frees the rest.
-TEST_F(TessikThreads, TheClaimOfAnEndedThreadIsReleased)
-{
-    struct Case {
-        const char* name;
-        bool get;
-        bool sameThreadTerm;  // the next call on this thread is TermTessik, not an import
-    } cases[] = {
-        {"ended after MakeRangeFromView, then an import", false, false},
-        {"ended after GetViewEntry, then an import", true, false},
-        {"ended after GetViewEntry, then TermTessik", true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ViewCellTable* handed = nullptr;
-        OnOtherThread([&] {
-            DWORD columns = 0, rows = 0;
-            ViewCellTable* table = nullptr;
-            if (MakeRangeFromView("", kFile, kView, &columns, &rows) == TESSIK_OK && c.get &&
-                GetViewEntry(&table) == TESSIK_OK)
-                handed = table;
-        });
-        if (c.get) {
-            ASSERT_NE(nullptr, handed);
-        }
-        if (c.sameThreadTerm) {
-            EXPECT_EQ(0, Term());
-        } else {
-            ImportResult r = Import(kFile, kView);
-            EXPECT_EQ(TESSIK_OK, r.get);
-            EXPECT_EQ(single.table.slots, r.table.slots);
-        }
-        if (handed) {
-            EXPECT_EQ(single.table.slots, CopySlots(handed)) << "the ended thread's table";
-        }
-    }
+    EXPECT_EQ(0, TermTessik());
+    ExpectNothingHeld("the threads' calls and one TermTessik");
+    ImportResult after = Import(kFile, kView);
+    EXPECT_EQ(TESSIK_OK, after.get) << "an import after them";
+    EXPECT_EQ(single.table.slots, after.table.slots);
 }
 
 namespace {
 
-// A timer set when the warning box opens; its calls run inside the box's message loop.
+// A timer set when the warning box opens; its calls run inside the box's message loop,
+// on this thread or on another one while this one waits. Later boxes (those of a
+// re-entered GetViewEntry that was wrongly let in) are closed at once, so that a broken
+// refusal fails the test instead of leaving it waiting on a box.
 struct ReentryProbe {
+    bool otherThread = false;
     HWND box = nullptr;
     bool called = false;
+    int laterBoxes = 0;
     Refusal calls;
 };
 ReentryProbe* probe;
@@ -273,19 +278,27 @@ ReentryProbe* probe;
 void CALLBACK CallFromTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    probe->calls.Call();
+    if (probe->otherThread)
+        OnOtherThread([] { probe->calls.Call(); });
+    else
+        probe->calls.Call();
     probe->called = true;
     PostMessageA(probe->box, WM_COMMAND, IDOK, 0);
 }
 
 LRESULT CALLBACK WatchForBox(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_ACTIVATE && probe && !probe->box) {
+    if (code == HCBT_ACTIVATE && probe) {
         char className[32];
         GetClassNameA(reinterpret_cast<HWND>(wParam), className, sizeof className);
         if (lstrcmpA(className, "#32770") == 0) {
-            probe->box = reinterpret_cast<HWND>(wParam);
-            SetTimer(nullptr, 0, 10, CallFromTimer);
+            if (!probe->box) {
+                probe->box = reinterpret_cast<HWND>(wParam);
+                SetTimer(nullptr, 0, 10, CallFromTimer);
+            } else if (reinterpret_cast<HWND>(wParam) != probe->box) {
+                ++probe->laterBoxes;
+                PostMessageA(reinterpret_cast<HWND>(wParam), WM_COMMAND, IDOK, 0);
+            }
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -293,9 +306,9 @@ LRESULT CALLBACK WatchForBox(int code, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-// The warning box of a long cell runs a message loop inside GetViewEntry; a host timer
-// that calls Tessik there is refused and the import goes on unharmed.
-TEST_F(TessikThreads, ACallFromTheWarningBoxLoopIsRefused)
+// The warning box of a long cell runs a message loop inside GetViewEntry; a call made
+// there, on this thread or another, is refused and the import goes on unharmed.
+TEST_F(TessikThreads, ACallWhileTheWarningBoxIsOpenIsRefused)
 {
     ASSERT_TRUE(support::DeleteRegistryTree(HKEY_CURRENT_USER, kWorkKey));
     char previous[MAX_PATH];
@@ -303,26 +316,31 @@ TEST_F(TessikThreads, ACallFromTheWarningBoxLoopIsRefused)
     ASSERT_TRUE(SetCurrentDirectoryA(support::ScratchDir("tessik-threads").c_str()));
     Build(kFile, ListsView(3, std::string(600, 'x')));
     boxes.reset();
-    ReentryProbe seen;
-    probe = &seen;
-    HHOOK hook = SetWindowsHookExA(WH_CBT, WatchForBox, nullptr, GetCurrentThreadId());
-    ASSERT_NE(nullptr, hook);
+    for (bool otherThread : {false, true}) {
+        SCOPED_TRACE(otherThread ? "from another thread" : "re-entered on this thread");
+        ReentryProbe seen;
+        seen.otherThread = otherThread;
+        probe = &seen;
+        HHOOK hook = SetWindowsHookExA(WH_CBT, WatchForBox, nullptr, GetCurrentThreadId());
+        ASSERT_NE(nullptr, hook);
 
-    DWORD columns = 0, rows = 0;
-    ASSERT_EQ(TESSIK_OK, Make(kFile, kView, &columns, &rows));
-    ViewCellTable* table = nullptr;
-    EXPECT_EQ(TESSIK_OK, Get(&table));
-    UnhookWindowsHookEx(hook);
-    probe = nullptr;
+        DWORD columns = 0, rows = 0;
+        ASSERT_EQ(TESSIK_OK, Make(kFile, kView, &columns, &rows));
+        ViewCellTable* table = nullptr;
+        EXPECT_EQ(TESSIK_OK, Get(&table));
+        UnhookWindowsHookEx(hook);
+        probe = nullptr;
+
+        EXPECT_NE(nullptr, seen.box) << "the warning box";
+        EXPECT_TRUE(seen.called) << "the timer ran in the box's loop";
+        EXPECT_EQ("", seen.calls.Fault());
+        EXPECT_EQ(0, seen.laterBoxes) << "boxes of a re-entered import";
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ(rows * columns, table->slotCount);
+        std::string cut = "'" + std::string(511, 'x');
+        EXPECT_EQ(cut, std::string(table->slots[rows + 2])) << "the first long cell, whole after the refused calls";
+        EXPECT_EQ("'a0,b0,c0", std::string(table->slots[2])) << "an inherited list";
+        EXPECT_EQ(0, Term());
+    }
     SetCurrentDirectoryA(previous);
-
-    EXPECT_NE(nullptr, seen.box) << "the warning box";
-    EXPECT_TRUE(seen.called) << "the timer ran in the box's loop";
-    EXPECT_EQ("", seen.calls.Fault());
-    ASSERT_NE(nullptr, table);
-    EXPECT_EQ(rows * columns, table->slotCount);
-    std::string cut = "'" + std::string(511, 'x');
-    EXPECT_EQ(cut, std::string(table->slots[rows + 2])) << "the first long cell, whole after the refused calls";
-    EXPECT_EQ("'a0,b0,c0", std::string(table->slots[2])) << "an inherited list";
-    EXPECT_EQ(0, Term());
 }

@@ -5,7 +5,8 @@
 
 Every DEST=SRC puts the file SRC into the archive as NAME/DEST. DLLs and exes are
 stripped of their debug information and symbols first (both hold the build folder's
-paths), with STRIP, and keep the link time 0 in their headers. --def DEST=SRC writes a linker .def of the tree ("Name@n == Name" lines) as a
+paths), with STRIP, and keep the link time 0 in their headers; a static library (.a,
+not an import library .dll.a) of its debug information. --def DEST=SRC writes a linker .def of the tree ("Name@n == Name" lines) as a
 plain one ("Name@n"). NAME/SHA256SUMS lists every other file's SHA-256, in the form
 sha256sum -c reads. Entries are sorted by path, and each has the same fixed time and
 mode, so that the same files always give the same archive.
@@ -34,11 +35,11 @@ def plain_def(text):
     return '\n'.join(lines) + '\n'
 
 
-def stripped(path, strip, scratch):
+def stripped(path, strip, scratch, how='--strip-all'):
     copy = os.path.join(scratch, '%d-%s' % (len(os.listdir(scratch)), os.path.basename(path)))
     # strip writes the time into the PE header unless told a fixed one (the linker's is 0).
     environment = dict(os.environ, SOURCE_DATE_EPOCH='0')
-    subprocess.run([strip, '--strip-all', '-o', copy, path], check=True, env=environment)
+    subprocess.run([strip, how, '-o', copy, path], check=True, env=environment)
     with open(copy, 'rb') as f:
         return f.read()
 
@@ -65,6 +66,8 @@ def main():
         for dest, src in pairs(args.files, 'a file'):
             if dest.lower().endswith(('.dll', '.exe')) and args.strip:
                 contents[dest] = stripped(src, args.strip, scratch)
+            elif dest.endswith('.a') and not dest.endswith('.dll.a') and args.strip:
+                contents[dest] = stripped(src, args.strip, scratch, '--strip-debug')
             else:
                 with open(src, 'rb') as f:
                     contents[dest] = f.read()

@@ -201,7 +201,7 @@ size_t ColumnsWithValues(const tambywriter::View& view)
 
 tambywriter::View ReadView(const json& node, const std::string& path)
 {
-    CheckKeys(node, path, {"name", "aliases", "format", "columns", "entries"});
+    CheckKeys(node, path, {"name", "anyValueCount", "aliases", "format", "columns", "entries"});
     tambywriter::View view;
     if (!node.contains("name"))
         throw InputError(At(path, "name"), "missing");
@@ -223,6 +223,8 @@ tambywriter::View ReadView(const json& node, const std::string& path)
         for (size_t i = 0; i < columns.size(); ++i)
             view.columns.push_back(ReadColumn(columns[i], At(At(path, "columns"), i)));
     }
+    // A view may ask for its entries as they stand, for values beyond or short of its design.
+    bool anyCount = node.contains("anyValueCount") && Boolean(node["anyValueCount"], At(path, "anyValueCount"));
     if (node.contains("entries")) {
         const json& entries = RequireArray(node["entries"], At(path, "entries"));
         size_t expected = ColumnsWithValues(view);
@@ -230,7 +232,7 @@ tambywriter::View ReadView(const json& node, const std::string& path)
             std::string entryPath = At(At(path, "entries"), i);
             view.entries.push_back(ReadEntry(entries[i], entryPath));
             size_t found = view.entries.back().values.size();
-            if (found != expected)
+            if (!anyCount && found != expected)
                 throw InputError(At(entryPath, "values"), Count(found, "value") + " found, but the view's design has " +
                                                               Count(expected, "column") + " with values");
         }

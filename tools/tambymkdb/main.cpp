@@ -27,12 +27,21 @@ const char kUsage[] =
     "  prints the version.\n"
     "exit codes: 0 written, 1 the input is wrong or OUT cannot be written, 2 bad arguments\n";
 
-// Messages go out in the system code page, as any console program's.
+// Messages go to a console as UTF-16, to a pipe or a file as UTF-8, so that Japanese
+// names and system texts read right either way.
 void Report(const std::string& utf8)
 {
+    std::string line = "tambymkdb: " + utf8 + "\n";
+    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
     std::wstring wide;
-    tambyfmt::ToWide(CP_UTF8, 0, utf8.data(), utf8.size(), &wide);
-    fputs(("tambymkdb: " + tambyfmt::WideToAnsi(wide) + "\n").c_str(), stderr);
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) &&
+        tambyfmt::ToWide(CP_UTF8, 0, line.data(), line.size(), &wide)) {
+        DWORD written = 0;
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    fputs(line.c_str(), stderr);
 }
 
 int Usage(const std::string& problem)

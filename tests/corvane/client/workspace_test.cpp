@@ -3,6 +3,7 @@
 // is found, and counts that run past the workspace object.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,38 @@ BOOL WINAPI UnlockTwice(MEMHANDLE memory)
 {
     real.OSUnlockObject(memory);
     return real.OSUnlockObject(memory);
+}
+
+// The release calls of a read, as the client sees them: "read <handle>" for each
+// object read (its block), "close", "unlock <handle>", "free <handle>".
+std::vector<std::string>* releases;
+
+std::string Handle(MEMHANDLE memory) { return std::to_string(memory); }
+
+STATUS WINAPI RecordedReadObject(DBHANDLE db, NOTEID id, DWORD start, DWORD length, MEMHANDLE* memory)
+{
+    STATUS status = real.TBXDbReadObject(db, id, start, length, memory);
+    if (status == TAMBY_OK)
+        releases->push_back("read " + Handle(*memory));
+    return status;
+}
+
+STATUS WINAPI RecordedClose(DBHANDLE db)
+{
+    releases->push_back("close");
+    return real.TBXDbClose(db);
+}
+
+BOOL WINAPI RecordedUnlock(MEMHANDLE memory)
+{
+    releases->push_back("unlock " + Handle(memory));
+    return real.OSUnlockObject(memory);
+}
+
+STATUS WINAPI RecordedFree(MEMHANDLE memory)
+{
+    releases->push_back("free " + Handle(memory));
+    return real.OSMemFree(memory);
 }
 
 struct NodeView {
@@ -209,6 +242,48 @@ TEST_F(CorvaneClientWorkspace, EntriesComeInChunksInFileOrder)
         std::vector<PageView> pages;
         Read(1, &pages);
         EXPECT_EQ(expected, pages);
+    }
+}
+
+// The database is closed first; then the header's block and the last chunk's are
+// unlocked and freed. The pages' block and the earlier chunks go while they are read.
+TEST_F(CorvaneClientWorkspace, TheDatabaseIsClosedBeforeTheLastBlocksAreReleased)
+{
+    std::vector<Database> databases;
+    for (int i = 0; i < 12; ++i)
+        databases.push_back({0, "db" + std::to_string(i), i % 2 ? "srv" : "", "f" + std::to_string(i) + ".tdb"});
+    for (int version : {7, 9}) {
+        SCOPED_TRACE(version);
+        Build(WorkspaceJson(version, {"a"}, databases));
+        std::vector<std::string> calls;
+        DesktopScope d;
+        ASSERT_EQ(1, d->desktopPrepare());
+        real = tambyEntryPoints;
+        releases = &calls;
+        tambyEntryPoints.TBXDbReadObject = RecordedReadObject;
+        tambyEntryPoints.TBXDbClose = RecordedClose;
+        tambyEntryPoints.OSUnlockObject = RecordedUnlock;
+        tambyEntryPoints.OSMemFree = RecordedFree;
+        EXPECT_EQ(1, d->desktopRead());
+        tambyEntryPoints = real;
+        releases = nullptr;
+        EXPECT_EQ(1, d.Terminate());
+        EXPECT_TRUE(held->NothingHeld());
+
+        // Blocks read: the header, the pages, two chunks.
+        std::vector<std::string> reads;
+        for (const std::string& call : calls)
+            if (call.rfind("read ", 0) == 0)
+                reads.push_back(call.substr(5));
+        ASSERT_EQ(4u, reads.size());
+        const std::string& header = reads[0];
+        const std::string& lastChunk = reads[3];
+        auto close = std::find(calls.begin(), calls.end(), "close");
+        ASSERT_NE(calls.end(), close);
+        std::vector<std::string> after(close + 1, calls.end());
+        EXPECT_EQ((std::vector<std::string>{"unlock " + lastChunk, "free " + lastChunk, "unlock " + header,
+                                            "free " + header}),
+                  after);
     }
 }
 
