@@ -15,7 +15,8 @@ for exe in "$build"/bin/bench_*.exe; do
   found=1
   echo "== $(basename "$exe" .exe)"
   rc=0
-  "$build/winerun.sh" "$exe" ${BENCH_ARGS:-} | tee -a "$log" || rc=$?
+  # The programs end their lines with CR LF.
+  "$build/winerun.sh" "$exe" ${BENCH_ARGS:-} | tr -d '\r' | tee -a "$log" || rc=$?
   [ "$rc" -eq 0 ] || failed+=("$(basename "$exe" .exe) (exit code $rc)")
 done
 [ "$found" -eq 1 ] || { echo "no benchmarks built"; exit 0; }
