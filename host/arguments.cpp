@@ -1,11 +1,18 @@
 // Table-driven parsing: each option names the commands that take it.
 #include "arguments.h"
+
+#include <iterator>
+#include <vector>
+
 #include "hostlimits.h"
 #include "paths.h"
 
 namespace host {
 
 namespace {
+
+// The client version install-client registers unless told another.
+constexpr const wchar_t* kDefaultClientVersion = L"9.0";
 
 enum CommandMask : unsigned { kInstall = 1, kPick = 2, kImport = 4, kBrowse = 8, kViews = 16 };
 
@@ -101,11 +108,45 @@ const wchar_t kUnattendedUsage[] =
     L"  and OK, and prints every message box to standard error and closes it; where no\n"
     L"  one can see a window (Wine's null graphics driver, or none) that is done anyway.\n";
 
-const wchar_t kExitCodes[] =
-    L"exit codes: 0 done, 1 no database chosen, 2 bad arguments, 3 a library or the\n"
-    L"  client is missing, 4 the output file cannot be written, 10 range too large,\n"
-    L"  11 database cannot be opened, 12 no such view, 13 view has no entries,\n"
-    L"  14 import failed, 15 unexpected result from the library\n";
+// The exit codes in the help: sheethost's own around those of the import's results.
+struct ExitCodeWords {
+    int code;
+    const wchar_t* words;
+};
+const ExitCodeWords kOwnExitCodes[] = {
+    {kExitOk, L"done"},
+    {kExitCancelled, L"no database chosen"},
+    {kExitUsage, L"bad arguments"},
+    {kExitSetup, L"a library or the client is missing"},
+    {kExitOutput, L"the output file cannot be written"},
+};
+const ExitCodeWords kLastExitCode = {kExitBadResult, L"unexpected result from the library"};
+#define RESULT_EXIT_WORDS(name, code, meaning, fromGet, exitCode, words) {exitCode, L"" words},
+const ExitCodeWords kResultExitCodes[] = {TESSIK_RESULTS(RESULT_EXIT_WORDS)};
+#undef RESULT_EXIT_WORDS
+constexpr size_t kHelpWidth = 80;
+
+// "exit codes: 0 done, 1 ...", wrapped at kHelpWidth between codes, continued two
+// spaces in.
+std::wstring ExitCodesText()
+{
+    std::vector<ExitCodeWords> all(std::begin(kOwnExitCodes), std::end(kOwnExitCodes));
+    for (const ExitCodeWords& result : kResultExitCodes)
+        if (result.code != kExitOk)
+            all.push_back(result);
+    all.push_back(kLastExitCode);
+    std::wstring text;
+    std::wstring line = L"exit codes:";
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::wstring item = std::to_wstring(all[i].code) + L" " + all[i].words + (i + 1 < all.size() ? L"," : L"");
+        if (line.size() + 1 + item.size() > kHelpWidth) {
+            text += line + L"\n";
+            line = L" ";
+        }
+        line += L" " + item;
+    }
+    return text + line + L"\n";
+}
 
 const wchar_t kStandardOutput[] = L"-";
 
@@ -142,7 +183,7 @@ std::wstring UsageText(Command command)
             text += part.text;
     if (command != Command::InstallClient && command != Command::Views)
         text += kUnattendedUsage;
-    return text + kExitCodes;
+    return text + ExitCodesText();
 }
 
 bool WritesToStandardOutput(const std::wstring& output) { return output == kStandardOutput; }

@@ -32,7 +32,7 @@ int RunViews(const Arguments& arguments)
         exitCode = kExitSetup;
         break;
     case ViewListResult::Failed:
-        exitCode = kExitImportFailed;
+        exitCode = ResultExitCode(TESSIK_FAILED);
         break;
     case ViewListResult::Listed:
         break;

@@ -22,13 +22,23 @@
 extern "C" {
 #endif
 
-/* ---- results of MakeRangeFromView and GetViewEntry ------------------------------ */
-#define TESSIK_OK               0
-#define TESSIK_RANGE_TOO_LARGE  1  /* more than 256 columns or more rows than the limit */
-#define TESSIK_CANNOT_OPEN      2  /* the database cannot be opened */
-#define TESSIK_NO_VIEW          3  /* no view of that name */
-#define TESSIK_NO_ENTRIES       4  /* the view has no entries */
-#define TESSIK_FAILED           5  /* any other failure */
+/* ---- results of MakeRangeFromView and GetViewEntry ------------------------------
+ * One row per result: X(name, code, meaning, from GetViewEntry too (1) or only from
+ * MakeRangeFromView (0), the exit status of a command-line host such as sheethost,
+ * that host's words for it). docs/hosting.md tells what to tell the user. */
+#define TESSIK_RESULTS(X)                                                                                 \
+    X(TESSIK_OK,              0, "done", 1, 0, "done")                                                    \
+    X(TESSIK_RANGE_TOO_LARGE, 1, "more than 256 columns or more rows than the limit", 0, 10,             \
+      "range too large")                                                                                  \
+    X(TESSIK_CANNOT_OPEN,     2, "the database cannot be opened", 1, 11, "database cannot be opened")    \
+    X(TESSIK_NO_VIEW,         3, "no view of that name", 1, 12, "no such view")                          \
+    X(TESSIK_NO_ENTRIES,      4, "the view has no entries", 0, 13, "view has no entries")                \
+    X(TESSIK_FAILED,          5, "any other failure", 1, 14, "import failed")
+
+#define TESSIK_RESULT_CONSTANT(name, code, meaning, fromGet, exitCode, words) name = code,
+/* TESSIK_RESULT_COUNT: the number of results; their codes run from 0 without a gap. */
+typedef enum { TESSIK_RESULTS(TESSIK_RESULT_CONSTANT) TESSIK_RESULT_COUNT } TessikResult;
+#undef TESSIK_RESULT_CONSTANT
 
 /* ---- the cell table (little-endian, 32-bit pointers) ----------------------------
  * A 20-byte header (WORD 20, WORD 0, DWORD slot count = rows x columns, 12 zero bytes)

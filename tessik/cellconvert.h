@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "corvane/client/bytereader.h"
+#include "common/bytereader.h"
 #include "importstate.h"
 #include "tessik_limits.h"
 

@@ -5,6 +5,10 @@
 
 #include "tessik_limits.h"
 
+// Column flags, low byte: numeric only, and the bits 0x08, 0x20, 0x40 of a column not imported.
+#define TESSIK_COLUMN_NUMERIC_ONLY 0x40
+#define TESSIK_COLUMN_NOT_IMPORTED 0x68
+
 // Formulas that compute an entry's place in the view rather than a value.
 static const char* const positionNames[] = {
     "@DocNumber", "@DocSiblings", "@DocChildren", "@DocDescendants",

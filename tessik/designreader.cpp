@@ -10,10 +10,16 @@
 #include "cellconvert.h"
 #include "clientguard.h"
 #include "columnclass.h"
-#include "corvane/client/bytereader.h"
-#include "corvane/client/readableextent.h"
+#include "common/bytereader.h"
+#include "common/readableextent.h"
 #include "globalblock.h"
 #include "tessik.h"
+
+// The view format this reader knows; header flags saying its columns are not analysed.
+#define TESSIK_VIEW_FORMAT_VERSION 1
+#define TESSIK_VFH_SKIP_COLUMNS    0xF0
+// Largest in-memory record that the read-structure operation may write here.
+#define TESSIK_RECORD_BUFFER_SIZE  64
 
 namespace {
 

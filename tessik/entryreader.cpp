@@ -7,7 +7,7 @@
 #include "cellconvert.h"
 #include "cellstore.h"
 #include "clientguard.h"
-#include "corvane/client/readableextent.h"
+#include "common/readableextent.h"
 #include "globalblock.h"
 #include "longcell.h"
 #include "viewaccess.h"

@@ -10,8 +10,6 @@
 // mode twice, which costs more than all the rest.
 #include "numbertext.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +29,9 @@ const int kLongestPrecision = 17;  // every double reads back from this many
 // A double: sign bit, 11 exponent bits biased by 1023, 52 fraction bits.
 const int kFractionBits = 52;
 const int kExponentBias = 1023;
+// The x87 control word's precision control: bits 8 and 9, 2 = 53-bit significands.
+const unsigned short kPrecisionControl = 0x0300;
+const unsigned short kPrecision53 = 0x0200;
 
 // The digit work below is done on 32-bit integers where m fits in them (most do), and
 // on 64-bit ones otherwise: 64-bit division is a library call on this processor, and
@@ -76,13 +77,21 @@ bool WholeNumber(double scaled, unsigned long long* m)
     return true;
 }
 
-// True when m / power, both exact doubles, reads back as magnitude. One SSE2 division
-// rounds correctly, as strtod does; x87 code may round twice, once to the precision
-// the host set and once to a double.
-__attribute__((target("sse2"))) bool QuotientIs(double magnitude, unsigned long long m, double power)
+// True when m / power, both exact doubles, reads back as magnitude. x87 arithmetic at
+// the precision the host set may round twice (to that precision, then to a double);
+// with the precision control at 53 bits one division rounds as strtod does. The host's
+// control word is given back at once. No SSE2: any i686 processor runs this.
+bool QuotientIs(double magnitude, unsigned long long m, double power)
 {
-    __m128d quotient = _mm_div_sd(_mm_set_sd(static_cast<double>(m)), _mm_set_sd(power));
-    return _mm_cvtsd_f64(quotient) == magnitude;
+    volatile double dividend = static_cast<double>(m);
+    volatile double divisor = power;
+    unsigned short saved = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(saved));
+    const unsigned short doublePrecision = static_cast<unsigned short>((saved & ~kPrecisionControl) | kPrecision53);
+    __asm__ volatile("fldcw %0" : : "m"(doublePrecision) : "memory");
+    volatile double quotient = dividend / divisor;
+    __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
+    return quotient == magnitude;
 }
 
 // The count digits of m with a decimal point before the last decimals ones, and a NUL,

@@ -3,6 +3,9 @@
 
 #include "tessik_limits.h"
 
+// Summary value table: WORD total length, WORD N, N WORD lengths, the values.
+#define TESSIK_SUMMARY_HEADER_SIZE 4
+
 bool TakeLengthTable(ByteReader* at, WORD count, ByteReader* lengths, ByteReader* parts)
 {
     if (!at->TakeReader(static_cast<DWORD>(count) * sizeof(WORD), lengths))

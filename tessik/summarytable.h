@@ -4,7 +4,7 @@
 #ifndef TESSIK_SUMMARYTABLE_H
 #define TESSIK_SUMMARYTABLE_H
 
-#include "corvane/client/bytereader.h"
+#include "common/bytereader.h"
 
 struct SummaryTable {
     ByteReader whole;    // the table's total length bytes

@@ -1,5 +1,5 @@
-// Tessik's fixed sizes, limits, layout offsets and texts: every number that means
-// something is named once, here or, when hosts need it too, in the public header.
+// Tessik's fixed sizes, limits, layout offsets and texts that several of its files use;
+// what hosts need too is in the public header, what one file uses is beside its code.
 #ifndef TESSIK_LIMITS_H
 #define TESSIK_LIMITS_H
 
@@ -25,15 +25,9 @@
 #define TESSIK_CELL_BUFFER_SIZE    (0x10000 + TESSIK_DEFAULT_CELL_SIZE)
 
 /* ---- view design ------------------------------------------------------------------- */
-#define TESSIK_VIEW_FORMAT_VERSION 1
-#define TESSIK_VFH_SKIP_COLUMNS    0xF0  /* header flags: columns are not analysed */
-#define TESSIK_COLUMN_NUMERIC_ONLY 0x40  /* column flags, low byte */
-#define TESSIK_COLUMN_NOT_IMPORTED 0x68  /* bits 0x08, 0x20, 0x40 */
 #define TESSIK_VALUE_TYPE_SIZE     2     /* the data type WORD before every value */
 #define TESSIK_COLUMN_OUTPUT       0     /* column flag array values */
 #define TESSIK_COLUMN_PASSED_OVER  1
-/* Largest in-memory record that the read-structure operation may write here. */
-#define TESSIK_RECORD_BUFFER_SIZE  64
 
 /* Read masks of the two index passes. */
 #define TESSIK_COUNT_READ_MASK     0x0001
@@ -41,9 +35,6 @@
 
 /* Entry buffer: 4 bytes not used, WORD indent level, then the summary value table. */
 #define TESSIK_ENTRY_OFFSET_INDENT 4
-#define TESSIK_ENTRY_OFFSET_TABLE  6
-/* Summary value table: WORD total length, WORD N, N WORD lengths, the values. */
-#define TESSIK_SUMMARY_HEADER_SIZE 4
 
 /* ---- log file and warning ------------------------------------------------------------ */
 #define TESSIK_LOG_FILE_NAME       "Corvane.txt"

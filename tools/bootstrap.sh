@@ -23,7 +23,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # libz-mingw-w64-dev: zlib for the cross compiler (sheethost's workbooks).
 # python3: the release package (tools/package), its tests and the workbooks' read-back.
-packages=(wine wine32:i386 g++-mingw-w64-i686 googletest nlohmann-json3-dev libz-mingw-w64-dev cmake make locales python3)
+# clang, lld, llvm: the binding test built for the platform compiler's ABI (tests/corvane/msvc).
+packages=(wine wine32:i386 g++-mingw-w64-i686 googletest nlohmann-json3-dev libz-mingw-w64-dev cmake make locales python3 clang lld llvm)
 if [ "$want_screen" -eq 1 ]; then
   packages+=(xvfb imagemagick fonts-ipafont-gothic fonts-wine x11-apps x11-utils xdotool)
 fi

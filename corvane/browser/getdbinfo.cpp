@@ -54,6 +54,6 @@ int WINAPI GetDBInfoFromDesktop(char* server, unsigned long serverLength, char* 
             browse->listviewBrowse();
     }
     browse->listviewTerminate();
-    delete browse;
+    baseDelete(browse);
     return ready;
 }

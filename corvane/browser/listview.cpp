@@ -39,6 +39,8 @@ listview::~listview()
     DeleteCriticalSection(&lock);
 }
 
+CORVANE_DEFINE_DELETING_DESTRUCTOR(listview)
+
 int listview::Validate() const
 {
     return resources && workspace && base::Validate();
@@ -52,7 +54,7 @@ int listview::listviewInitialize()
         return 0;
     if (!resources->resInitialize(ldlistGetInstance())) {
         resources->resTerminate();
-        delete resources;
+        baseDelete(resources);
         resources = nullptr;
         return 0;
     }
@@ -63,7 +65,7 @@ int listview::listviewInitialize()
         return 0;
     if (!workspace->desktopInitialize(resources)) {
         workspace->desktopTerminate();
-        delete workspace;
+        baseDelete(workspace);
         workspace = nullptr;
         return 0;
     }
@@ -87,7 +89,7 @@ void listview::listviewStopWorker()
     workerThread = nullptr;
     if (workerData->IsInitialized()) {
         workerData->threaddataTerminate();
-        delete workerData;
+        baseDelete(workerData);
         workerData = nullptr;
     }
 }
@@ -100,12 +102,12 @@ int listview::listviewTerminate()
     listviewStopWorker();
     if (resources) {
         resources->resTerminate();
-        delete resources;
+        baseDelete(resources);
         resources = nullptr;
     }
     if (workspace) {
         workspace->desktopTerminate();
-        delete workspace;
+        baseDelete(workspace);
         workspace = nullptr;
     }
     return 1;

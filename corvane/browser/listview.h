@@ -17,7 +17,8 @@ class listview : public base {
 public:
     CORVANE_API listview();
     // Deletes the lock only; listviewTerminate releases the rest first.
-    CORVANE_API ~listview() override;
+    CORVANE_API ~listview();
+    CORVANE_DELETING_DESTRUCTOR(listview)
     // The resource module and the desktop object are present, then base validation.
     int Validate() const override;
 

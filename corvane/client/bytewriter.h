@@ -1,5 +1,5 @@
 // Bounded writes into the client library's blocks: a span with a cursor whose writes
-// fail instead of running past the end (the reading side is client/bytereader.h).
+// fail instead of running past the end (the reading side is common/bytereader.h).
 #ifndef CORVANE_BYTEWRITER_H
 #define CORVANE_BYTEWRITER_H
 

@@ -24,6 +24,8 @@ desktop::desktop() : resources(nullptr), library(nullptr), bound(0)
 
 desktop::~desktop() {}
 
+CORVANE_DEFINE_DELETING_DESTRUCTOR(desktop)
+
 int desktop::IsReady() const
 {
     return resources && Validate();

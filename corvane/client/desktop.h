@@ -20,7 +20,8 @@ class nodelist;
 class desktop : public base {
 public:
     desktop();
-    ~desktop() override;
+    ~desktop();
+    CORVANE_DELETING_DESTRUCTOR(desktop)
 
     // Stores the owner's resource module (not owned); 1 when the object is ready.
     int desktopInitialize(res* resources);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "bytereader.h"
+#include "common/bytereader.h"
 #include "bytewriter.h"
 #include "clientblock.h"
 #include "corvane/browser/databasenode.h"

@@ -23,6 +23,8 @@ base& base::operator=(const base& other)
 
 base::~base() {}
 
+CORVANE_DEFINE_DELETING_DESTRUCTOR(base)
+
 int base::Initialize()
 {
     terminatedFlag = 0;
@@ -65,3 +67,5 @@ void base::operator delete(void* block)
     if (block)
         GlobalFree(block);
 }
+
+CORVANE_MSVC_VTABLE("??_7base@@6B@", "_ZTV4base");

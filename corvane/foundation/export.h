@@ -13,4 +13,11 @@
 #define CORVANE_API __declspec(dllimport)
 #endif
 
+// Names the first slot of a class's g++ virtual table (past its offset-to-top and type
+// information words) as the platform's compiler names a virtual table, for programs of
+// that ABI; Corvane.def exports the name as data. Used at file scope in the file that
+// emits the table.
+#define CORVANE_MSVC_VTABLE(msvcName, gnuName) \
+    asm(".globl \"_" msvcName "\"\n\t.set \"_" msvcName "\", _" gnuName "+8")
+
 #endif

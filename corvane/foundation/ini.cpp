@@ -21,6 +21,8 @@ ini::ini() : readOnly(0), keyList(nullptr), keyCursor(nullptr)
 
 ini::~ini() {}
 
+CORVANE_DEFINE_DELETING_DESTRUCTOR(ini)
+
 int ini::Validate() const
 {
     if (fileName[0] == '\0')
@@ -147,3 +149,5 @@ int ini::iniDeleteEntry(const char* section, const char* key) const
         return 0;
     return iniSetEntry(section, key, nullptr);
 }
+
+CORVANE_MSVC_VTABLE("??_7ini@@6B@", "_ZTV3ini");

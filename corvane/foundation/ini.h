@@ -10,7 +10,8 @@
 class CORVANE_API ini : public base {
 public:
     ini();
-    virtual ~ini();
+    ~ini();
+    CORVANE_DELETING_DESTRUCTOR(ini)
     int Validate() const override;
 
     int iniInitialize(char* fileName);

@@ -17,6 +17,8 @@ iterator::iterator() : attached(nullptr), position(-1)
 
 iterator::~iterator() {}
 
+CORVANE_DEFINE_DELETING_DESTRUCTOR(iterator)
+
 int iterator::Validate() const
 {
     if (!base::Validate() || !attached || attached->openIterators == 0 || !attached->Validate())
@@ -129,3 +131,5 @@ int iterator::iteratorGetName(char* name) const
         return 0;
     return attached->setGetNameAt(static_cast<unsigned long>(position - 1), name);
 }
+
+CORVANE_MSVC_VTABLE("??_7iterator@@6B@", "_ZTV8iterator");

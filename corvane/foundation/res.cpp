@@ -18,6 +18,8 @@ res::res() : module(nullptr), ownsModule(0)
 
 res::~res() {}
 
+CORVANE_DEFINE_DELETING_DESTRUCTOR(res)
+
 int res::Validate() const
 {
     if (!module)
@@ -83,3 +85,5 @@ int res::resLoadString(int id, char* buffer)
         return 0;
     return LoadStringA(static_cast<HINSTANCE>(module), id, buffer, RESOURCE_STRING_SIZE) > 0;
 }
+
+CORVANE_MSVC_VTABLE("??_7res@@6B@", "_ZTV3res");

@@ -10,7 +10,8 @@
 class CORVANE_API res : public base {
 public:
     res();
-    virtual ~res();
+    ~res();
+    CORVANE_DELETING_DESTRUCTOR(res)
     int Validate() const override;
 
     // Borrows instance; a null instance keeps the handle held so far.

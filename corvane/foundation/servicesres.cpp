@@ -47,7 +47,7 @@ int servicesServicesResInitialize(char* /*unused*/)
     if (entry.resource->resInitialize(servicesGetInstance()) && registry.setAdd(&entry))
         return 1;
     entry.resource->resTerminate();
-    delete entry.resource;
+    baseDelete(entry.resource);
     return 0;
 }
 
@@ -56,7 +56,7 @@ int servicesServicesResTerminate()
     int removed = 0;
     WalkProcessEntries([&](iterator& walk, const ServiceEntry& entry) {
         entry.resource->resTerminate();
-        delete entry.resource;
+        baseDelete(entry.resource);
         walk.iteratorRemove();
         removed = 1;
         return true;

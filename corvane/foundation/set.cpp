@@ -52,6 +52,8 @@ set::set()
 
 set::~set() {}
 
+CORVANE_DEFINE_DELETING_DESTRUCTOR(set)
+
 int set::Validate() const
 {
     if (!base::Validate())
@@ -107,7 +109,7 @@ int set::setTerminate()
     }
     if (nameIndex) {
         nameIndex->setTerminate();
-        delete nameIndex;
+        baseDelete(nameIndex);
         nameIndex = nullptr;
     }
     DeleteCriticalSection(&lock);
@@ -230,7 +232,7 @@ int set::setAdd(char* name, void* entry)
             return 0;
         if (!index->setInitialize(SET_NAME_RECORD_SIZE)) {
             index->setTerminate();
-            delete index;
+            baseDelete(index);
             return 0;
         }
         nameIndex = index;
@@ -449,3 +451,5 @@ void set::CloseIterator()
     if (openIterators)
         --openIterators;
 }
+
+CORVANE_MSVC_VTABLE("??_7set@@6B@", "_ZTV3set");

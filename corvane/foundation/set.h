@@ -18,7 +18,8 @@ typedef void (*setHookCallback)(set* owner, unsigned short event, void* data);
 class CORVANE_API set : public base {
 public:
     set();
-    virtual ~set();
+    ~set();
+    CORVANE_DELETING_DESTRUCTOR(set)
     int Validate() const override;
 
     int setInitialize(unsigned long entrySize);
@@ -69,7 +70,8 @@ private:
 class CORVANE_API iterator : public base {
 public:
     iterator();
-    virtual ~iterator();
+    ~iterator();
+    CORVANE_DELETING_DESTRUCTOR(iterator)
     int Validate() const override;
 
     int iteratorInitialize(set* owner);

@@ -20,6 +20,8 @@ threaddata::threaddata()
 
 threaddata::~threaddata() {}
 
+CORVANE_DEFINE_DELETING_DESTRUCTOR(threaddata)
+
 int threaddata::Validate() const
 {
     if (!terminateEvent || !isTerminatedEvent || !divisionShow || !divisionHide || !owner)
@@ -83,3 +85,5 @@ void* threaddata::threaddataGetDivisionHide()
 {
     return Validate() ? divisionHide : nullptr;
 }
+
+CORVANE_MSVC_VTABLE("??_7threaddata@@6B@", "_ZTV10threaddata");

@@ -13,7 +13,8 @@ class listview;
 class CORVANE_API threaddata : public base {
 public:
     threaddata();
-    virtual ~threaddata();
+    ~threaddata();
+    CORVANE_DELETING_DESTRUCTOR(threaddata)
     int Validate() const override;
 
     int threaddataInitialize(listview* owner);

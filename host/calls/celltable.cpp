@@ -16,6 +16,17 @@ namespace host {
 
 namespace {
 
+// The cell texts: the import library's own numbers.
+constexpr size_t kMaxCellBytes = TESSIK_CELL_MAX;
+constexpr char kLabelPrefix = TESSIK_LABEL_PREFIX;
+constexpr char kNumberPrefix = TESSIK_NUMBER_PREFIX;
+
+// The cell table is read into one text buffer, reserved once this many rows are read:
+// for all rows at the bytes a row took so far, and a quarter more.
+constexpr unsigned kTextSampleRows = 1024;
+constexpr unsigned kTextReserveQuarters = 5;
+
+
 // Size of the global memory block that starts at block; 0 when it is none.
 size_t GlobalBlockSize(const void* block)
 {

@@ -15,6 +15,11 @@ namespace host {
 
 namespace {
 
+// The smaller row limit, when the spreadsheet's own key exists.
+constexpr unsigned kMaxRowsWithSpreadsheetKey = TESSIK_MAX_ROWS_LIMITED;
+constexpr const wchar_t* kSpreadsheetKey = L"" TESSIK_ROW_LIMIT_KEY;
+
+
 class TermGuard {
 public:
     explicit TermGuard(TermTessikProc term) : term_(term) {}
@@ -53,29 +58,36 @@ std::wstring DatabaseName(const ImportRequest& request)
 
 // What a result code of either call means, worded for the user. A database that
 // MakeRangeFromView cannot open is asked about through the client library: a missing
-// file, an unlisted server and a damaged file each need another remedy.
+// file, an unlisted server and a damaged file each need another remedy. Every result
+// of the table has its case: one without fails the build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 int ExplainResult(int result, bool building, const ImportLibraries& libraries, const ImportRequest& request,
-            std::wstring* error)
+                  std::wstring* error)
 {
     const std::wstring view = L"the view " + Quoted(request.view);
-    switch (result) {
+    const bool known = result >= 0 && result < TESSIK_RESULT_COUNT;
+    switch (known ? static_cast<TessikResult>(result) : TESSIK_RESULT_COUNT) {
+    case TESSIK_OK:
+    case TESSIK_RESULT_COUNT:
+        break;
     case TESSIK_RANGE_TOO_LARGE:
         *error = L"the range is too large: more than " + std::to_wstring(kMaxColumns) +
                  L" columns or more than " + std::to_wstring(RowLimit()) + L" rows (title row included)";
-        return kExitTooLarge;
+        return ResultExitCode(TESSIK_RANGE_TOO_LARGE);
     case TESSIK_CANNOT_OPEN:
         *error = L"database cannot be opened: " + DatabaseName(request) +
                  (building ? L" (is it there, and is its server listed in the client's tamby.ini?)"
                            : L": " + WhyDatabaseCannotOpen(libraries.client, request.server, request.file));
-        return kExitCannotOpen;
+        return ResultExitCode(TESSIK_CANNOT_OPEN);
     case TESSIK_NO_VIEW:
         *error = building ? view + L" is no longer found in " + DatabaseName(request)
                           : L"no view named " + Quoted(request.view) + L" in " + DatabaseName(request);
-        return kExitNoView;
+        return ResultExitCode(TESSIK_NO_VIEW);
     case TESSIK_NO_ENTRIES:
         if (!building) {
             *error = view + L" has no entries";
-            return kExitNoEntries;
+            return ResultExitCode(TESSIK_NO_ENTRIES);
         }
         break;
     case TESSIK_FAILED:
@@ -83,14 +95,13 @@ int ExplainResult(int result, bool building, const ImportLibraries& libraries, c
                                    L"more entries than when it was counted"
                           : view + L" could not be read: the client could not start, or the view's design or "
                                    L"index cannot be read";
-        return kExitImportFailed;
-    default:
-        break;
+        return ResultExitCode(TESSIK_FAILED);
     }
     *error = std::wstring(building ? L"GetViewEntry" : L"MakeRangeFromView") + L" returned an unknown result " +
              std::to_wstring(result);
     return kExitBadResult;
 }
+#pragma GCC diagnostic pop
 
 bool MakeImportRequest(const std::wstring& server, const std::wstring& file, const std::wstring& view,
                        ImportRequest* request, std::wstring* error)

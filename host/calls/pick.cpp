@@ -8,6 +8,13 @@
 
 namespace host {
 
+namespace {
+
+// Buffers handed to GetDBInfoFromDesktop: the largest length the browser uses unchanged.
+constexpr unsigned kPickBufferSize = 260;
+
+}  // namespace
+
 PickResult PickDatabase(const BrowserLibrary& library, Choice* choice, std::wstring* error)
 {
     char server[kPickBufferSize] = {};

@@ -17,6 +17,18 @@ namespace host {
 
 namespace {
 
+// Unattended mode: how soon a dialog or message box is answered, and how long the
+// browse dialog may stay open after OK before it is cancelled.
+constexpr unsigned kAnswerDelayMs = 20;
+constexpr unsigned kRefusedOkDelayMs = 300;
+// Where Wine's graphics driver is chosen; with the null one no window is seen.
+constexpr const wchar_t* kWineDriversKey = L"Software\\Wine\\Drivers";
+constexpr const wchar_t* kWineGraphicsValue = L"Graphics";
+constexpr const wchar_t* kWineNullDriver = L"null";
+// The static control that holds a message box's text.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+
 constexpr UINT_PTR kAnswerTimer = 0x5348;  // any id of our own
 const char kDialogClass[] = "#32770";
 constexpr int kTextSize = 1024;

@@ -9,6 +9,9 @@
 
 namespace host {
 
+// The longest design name (view name or alias) of the client, in its character set.
+constexpr size_t kMaxDesignNameBytes = 1024;
+
 using namespace client;
 
 ViewListResult ListViews(const Module& client, const std::string& server, const std::string& file,

@@ -17,6 +17,14 @@ namespace host {
 
 namespace {
 
+// The client's program file (its settings file and keys: hostlimits.h).
+constexpr const wchar_t* kClientProgram = L"tamby.exe";
+constexpr const wchar_t* kClientServersFolder = L"servers";
+// install-client over another folder names at most this many databases left behind.
+constexpr size_t kMaxFilesListed = 20;
+// Built beside sheethost.exe and installed as the client's program file.
+constexpr const wchar_t* kClientProgramSource = L"tambyclient.exe";
+
 struct Server {
     std::wstring name;
     std::wstring folder;

@@ -13,6 +13,9 @@ namespace host {
 
 namespace {
 
+// install-client --samples reads a manifest of at most this many bytes.
+constexpr long long kMaxManifestBytes = 64 * 1024;
+
 const wchar_t kSamplesFolder[] = L"samples";
 const wchar_t kManifest[] = L"manifest.txt";
 const wchar_t kDatabaseBuilder[] = L"tambymkdb.exe";

@@ -9,6 +9,15 @@
 
 namespace host {
 
+namespace {
+
+// A large range is written (and a workbook compressed) in blocks of about this many
+// cells; a batch of this many blocks a thread is held at once.
+constexpr unsigned kCellsPerBlock = 32768;
+constexpr size_t kBlocksPerThread = 2;
+
+}  // namespace
+
 RowBlocks::RowBlocks(unsigned rowCount, unsigned columns)
     : rows(rowCount), rowsPerBlock(std::max(1u, kCellsPerBlock / std::max(1u, columns))),
       count((static_cast<size_t>(rowCount) + rowsPerBlock - 1) / rowsPerBlock)

@@ -19,6 +19,14 @@ namespace host {
 
 namespace {
 
+// Column widths in characters of the default font: the title's width and a margin,
+// within these bounds. A sheet name holds at most 31 characters.
+constexpr double kMinColumnWidth = 8.43;
+constexpr double kMaxColumnWidth = 60;
+constexpr double kColumnMargin = 2;
+constexpr size_t kMaxSheetNameLength = 31;
+
+
 const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 const char kMainNamespace[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char kRelationshipsNamespace[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";

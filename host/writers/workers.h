@@ -9,6 +9,9 @@
 
 namespace host {
 
+// The most threads a task runs on.
+constexpr size_t kMaxWorkerThreads = 8;
+
 // task(0) to task(count - 1) on up to kMaxWorkerThreads threads, this one among them;
 // returns when every task is done. Tasks may run in any order and at once.
 void RunTasks(size_t count, const std::function<void(size_t)>& task);

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header it may not. Each include is resolved to
-# the file it names, as the compiler finds it (beside the including file first, then
-# any folder of the tree), whatever its spelling, and checked twice:
+# the file it names as the compiler finds it: a quoted name beside the including file
+# first, then from the top of the tree (the one include root), then in the compiler's
+# own folders (SYSTEM_DIR..., a system header, not checked). A name found in none of
+# them is taken for every file of the tree it may spell, so that an include that does
+# not build yet is still judged. Each file it names is checked twice:
 # - across the parts: each part includes its own headers and only the contracts listed
 #   in the table below (the public header, the client library's interface);
 # - within Corvane, whose layers point down: the foundation sees only itself, client
@@ -10,23 +13,27 @@
 # An include that names no file of the tree (a system or generated header) is not
 # checked. ROOT is the top of the source tree.
 set -u
-root="${1:?usage: check_layers.sh ROOT}"
+root="${1:?usage: check_layers.sh ROOT [SYSTEM_DIR...]}"
+shift
+system_dirs=("$@")
 
-# part | what it may include besides its own folder (a folder ends in /)
+# part | what it may include besides its own folder: the shared pieces (common/), the
+# public header (include/), the client library's interface (a folder ends in /)
 allowed='
-corvane  | include/
-tessik   | include/ corvane/client/tambyapi.h corvane/client/bytereader.h corvane/client/readableextent.h
+corvane  | common/ include/
+tessik   | common/ include/ corvane/client/tambyapi.h
 host     | include/
 tambylib | corvane/client/tambyapi.h
 tools    | corvane/client/tambyapi.h tambylib/format/ tambylib/writer/ tessik/columnclass.h
 include  |
+common   |
 '
 # tools: tambymkdb writes the stand-in's files through its writer, and counts the
 # values of an entry by the importer's own rule for which columns have one.
 upward_allowed='^corvane/client/desktopread\.cpp corvane/browser/(databasenode|desktoppage)\.h$'
 
 cd "$root" || exit 2
-parts=(corvane tessik host tambylib tools include)
+parts=(corvane tessik host tambylib tools include common)
 for part in "${parts[@]}"; do
   [ -d "$part" ] || { echo "no folder $part in $root"; exit 2; }
 done
@@ -37,6 +44,11 @@ sources() { find "$@" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o 
   # Every file an include may name, the tests' and benchmarks' too, so that an include of
   # one of them is seen.
   sources "${parts[@]}" $(for d in tests bench; do [ -d "$d" ] && echo "$d"; done) | sed 's|^\./||'
+  echo "--"
+  # Every header of the compiler's folders, by the name an include gives it.
+  for dir in "${system_dirs[@]}"; do
+    [ -d "$dir" ] && (cd "$dir" && find -L . -type f | sed 's|^\./||')
+  done
   echo "--"
   sources "${parts[@]}" | sed 's|^\./||' | xargs grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]+[>"]'
 } | awk -v allowed="$allowed" -v upward_allowed="$upward_allowed" '
@@ -97,8 +109,10 @@ BEGIN {
   }
   listing = 1
 }
-listing && $0 == "--" { listing = 0; next }
+listing && $0 == "--" { listing = 0; systemListing = 1; next }
 listing { known[$0] = 1; byName[basename($0)] = byName[basename($0)] " " $0; next }
+systemListing && $0 == "--" { systemListing = 0; next }
+systemListing { systemHeader[$0] = 1; next }
 {
   file = $0; sub(/:.*/, "", file)
   rest = substr($0, length(file) + 2)
@@ -108,14 +122,17 @@ listing { known[$0] = 1; byName[basename($0)] = byName[basename($0)] " " $0; nex
   name = substr(text, RSTART + 1, RLENGTH - 2)
   quoted = substr(text, RSTART, 1) == "\""
 
-  # Beside the including file first (quoted includes only), then anywhere in the tree.
+  # Beside the including file (quoted includes only), from the top, in the folders of
+  # the compiler, and else any file of the tree the name may spell.
   found = 0
   delete targets
   besides = normalize(dirname(file) "/" name)
+  wanted = normalize(name)
   if (quoted && (besides in known)) {
     targets[++found] = besides
-  } else {
-    wanted = normalize(name)
+  } else if (wanted in known) {
+    targets[++found] = wanted
+  } else if (!(wanted in systemHeader)) {
     m = split(byName[basename(wanted)], candidates, " ")
     for (i = 1; i <= m; i++) {
       c = candidates[i]

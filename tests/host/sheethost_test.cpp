@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "include/corvane_tessik.h"
 #include "tests/support/client.h"
 #include "tests/support/fixture.h"
 #include "tests/support/process.h"
@@ -27,9 +28,19 @@ namespace {
 const char kWorkDirKey[] = "SOFTWARE\\Pivra\\Ploxa\\97.0\\Paths\\Work";
 const char kPloxaKey[] = "SOFTWARE\\Pivra\\Ploxa";
 
-// Exit codes of sheethost (see sheethost help).
-enum { kOk = 0, kCancelled = 1, kUsage = 2, kSetup = 3, kOutput = 4, kTooLarge = 10, kCannotOpen = 11, kNoView = 12,
-       kNoEntries = 13, kFailed = 14 };
+// Exit codes of sheethost (see sheethost help): its own, and one for each import result.
+enum { kOk = 0, kCancelled = 1, kUsage = 2, kSetup = 3, kOutput = 4, kBadResult = 15 };
+struct ResultExit {
+    int result;
+    unsigned exitCode;
+    const char* words;
+};
+#define RESULT_EXIT(name, code, meaning, fromGet, exitCode, words) {name, exitCode, words},
+const ResultExit kResultExits[] = {TESSIK_RESULTS(RESULT_EXIT)};
+#undef RESULT_EXIT
+unsigned ExitOf(int result) { return kResultExits[result].exitCode; }
+const unsigned kTooLarge = ExitOf(TESSIK_RANGE_TOO_LARGE), kCannotOpen = ExitOf(TESSIK_CANNOT_OPEN),
+               kNoView = ExitOf(TESSIK_NO_VIEW), kNoEntries = ExitOf(TESSIK_NO_ENTRIES), kFailed = ExitOf(TESSIK_FAILED);
 
 std::string U(const char* utf8) { return support::Utf8ToAnsi(utf8); }
 
@@ -770,6 +781,16 @@ TEST(HostSheethostArguments, OverLongAndMissingArguments)
         EXPECT_EQ(h.import, Contains(help.out, "sheethost import [--server S] --file F --view V")) << help.out;
         EXPECT_EQ(h.install, Contains(help.out, "sheethost install-client DIR")) << help.out;
         EXPECT_TRUE(Contains(help.out, "exit codes: 0 done")) << help.out;
+        // Every result of an import is worded with its exit code, however the lines wrap.
+        std::string flat = help.out.substr(help.out.find("exit codes:"));
+        for (size_t at; (at = flat.find("\n  ")) != std::string::npos;)
+            flat.replace(at, 3, " ");
+        for (const ResultExit& r : kResultExits) {
+            if (r.result != TESSIK_OK) {
+                EXPECT_TRUE(Contains(flat, " " + std::to_string(r.exitCode) + " " + r.words + ",")) << flat;
+            }
+        }
+        EXPECT_TRUE(Contains(flat, " " + std::to_string(kBadResult) + " unexpected result from the library\n")) << flat;
     }
 }
 

@@ -1,13 +1,14 @@
 // The patched imports. A changed design value is a new block of the library, given out
 // in place of the note's own and freed when the note is closed; a changed entry buffer
-// is the buffer itself, rewritten and grown or shrunk with OSMemRealloc.
+// is the buffer itself, rewritten and grown or shrunk with OSMemRealloc, which Tessik
+// finds, when it locks it, at a copy that ends where readable memory ends.
 #include "handout.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-#include "corvane/client/readableextent.h"
+#include "common/readableextent.h"
 #include "corvane/client/tambyapi.h"
 #include "dblayout.h"
 #include "tambylib/tambydiag.h"
@@ -60,6 +61,70 @@ bool WriteBlock(MEMHANDLE memory, const std::string& bytes)
     return true;
 }
 
+// ---- a changed entry buffer where readable memory ends ------------------------------
+// Tessik is told no size for an entry buffer: it reads it within the entries' own
+// lengths and the readable memory. A changed buffer whose lengths claim more than it
+// holds would run on, in the library's pools, into its guard and the next block:
+// readable to Tessik, no part of the block to the library, which would refuse a
+// pointer there that Tessik had no way to know was outside. So a lock of the changed
+// buffer gives a copy of its bytes placed to end where the committed memory ends, an
+// uncommitted page after it: what lies past the buffer is unreadable to both sides,
+// and a pointer past it that reaches the library is misuse Tessik could have seen.
+
+typedef void*(WINAPI* LockProc)(MEMHANDLE);
+typedef STATUS(WINAPI* FreeProc)(MEMHANDLE);
+LockProc realLock;
+FreeProc realFree;
+
+struct Relocated {
+    MEMHANDLE buffer = 0;
+    BYTE* region = nullptr;  // committed pages, then one reserved page
+    BYTE* bytes = nullptr;   // the copy, ending where the committed pages end
+};
+Relocated relocated;
+
+void ReleaseRelocated()
+{
+    if (relocated.region)
+        VirtualFree(relocated.region, 0, MEM_RELEASE);
+    relocated = Relocated{};
+}
+
+bool Relocate(MEMHANDLE buffer, const std::string& bytes)
+{
+    ReleaseRelocated();
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const size_t page = system.dwPageSize;
+    const size_t committed = std::max<size_t>(1, (bytes.size() + page - 1) / page) * page;
+    BYTE* region = static_cast<BYTE*>(VirtualAlloc(nullptr, committed + page, MEM_RESERVE, PAGE_NOACCESS));
+    if (!region)
+        return false;
+    if (!VirtualAlloc(region, committed, MEM_COMMIT, PAGE_READWRITE)) {
+        VirtualFree(region, 0, MEM_RELEASE);
+        return false;
+    }
+    relocated.buffer = buffer;
+    relocated.region = region;
+    relocated.bytes = region + committed - bytes.size();
+    memcpy(relocated.bytes, bytes.data(), bytes.size());
+    return true;
+}
+
+void* WINAPI RelocatingLock(MEMHANDLE memory)
+{
+    void* at = realLock(memory);
+    return at && relocated.buffer && memory == relocated.buffer ? relocated.bytes : at;
+}
+
+STATUS WINAPI RelocatingFree(MEMHANDLE memory)
+{
+    STATUS status = realFree(memory);
+    if (status == TAMBY_OK && relocated.buffer && memory == relocated.buffer)
+        ReleaseRelocated();
+    return status;
+}
+
 void MutateEntries(MEMHANDLE buffer, DWORD returned)
 {
     bool ok = false;
@@ -69,19 +134,20 @@ void MutateEntries(MEMHANDLE buffer, DWORD returned)
     size_t size = bytes.size();
     std::vector<Field> fields = EntryFields(bytes, EntryOffsets(bytes, returned));
     std::string applied;
-    if (plan->target == HandOutPlan::kListAtTheEnd) {
-        auto list = std::find_if(fields.begin(), fields.end(),
-                                 [](const Field& f) { return strcmp(f.name, "text list count") == 0; });
-        if (list == fields.end())
+    if (plan->target == HandOutPlan::kCutAtField) {
+        auto field = std::find_if(fields.begin(), fields.end(),
+                                  [](const Field& f) { return strcmp(f.name, plan->cutField) == 0; });
+        if (field == fields.end() || field->at + plan->cutPast > bytes.size())
             return;
-        bytes.resize(list->at);
-        applied = "cut where the first text list begins, at " + std::to_string(list->at);
+        bytes.resize(field->at + plan->cutPast);
+        applied = "cut " + std::to_string(plan->cutPast) + " bytes into the first " + plan->cutField + ", at " +
+                  std::to_string(bytes.size());
     } else {
         applied = plan->mutator->Several(&bytes, 0, bytes.size(), fields);
     }
     if (bytes.size() != size && OSMemRealloc(buffer, static_cast<DWORD>(bytes.size())) != TAMBY_OK)
         return;
-    if (!bytes.empty() && !WriteBlock(buffer, bytes))
+    if ((!bytes.empty() && !WriteBlock(buffer, bytes)) || !Relocate(buffer, bytes))
         return;
     plan->applied = "entry buffer: " + applied;
 }
@@ -94,7 +160,7 @@ STATUS WINAPI ChangedReadEntries(INDEXHANDLE index, TAMBY_POSITION* position, WO
                                     buffer, returned, signal);
     if (status != TAMBY_OK || !plan || !plan->applied.empty() || !buffer || !*buffer || !returned)
         return status;
-    bool entries = plan->target == HandOutPlan::kEntries || plan->target == HandOutPlan::kListAtTheEnd;
+    bool entries = plan->target == HandOutPlan::kEntries || plan->target == HandOutPlan::kCutAtField;
     if (entries && readMask == kEntryReadMask) {
         MutateEntries(*buffer, *returned);
     } else if (plan->target == HandOutPlan::kEntryCount && plan->mutator->Chance(50)) {
@@ -281,6 +347,8 @@ bool InstallHandOut(HMODULE tessik)
     return Patch(tessik, TAMBY_ORD_TBXIndexReadEntries, ChangedReadEntries, &realReadEntries) &&
            Patch(tessik, TAMBY_ORD_TBXNoteFindItem, ChangedFindItem, &realFindItem) &&
            Patch(tessik, TAMBY_ORD_TBXNoteClose, ChangedNoteClose, &realNoteClose) &&
+           Patch(tessik, TAMBY_ORD_OSLockObject, RelocatingLock, &realLock) &&
+           Patch(tessik, TAMBY_ORD_OSMemFree, RelocatingFree, &realFree) &&
            Patch(tessik, TAMBY_ORD_OSTranslate, LyingTranslate, &realTranslate) &&
            Patch(tessik, TAMBY_ORD_TBXStructureSize, LyingStructureSize, &realStructureSize) &&
            Patch(tessik, TAMBY_ORD_TBXReadStructure, LyingReadStructure, &realReadStructure) &&
@@ -294,6 +362,7 @@ void SetHandOutPlan(HandOutPlan* next)
 {
     plan = next;
     answers = 0;
+    ReleaseRelocated();
 }
 
 }  // namespace robust

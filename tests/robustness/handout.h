@@ -18,10 +18,12 @@
 namespace robust {
 
 struct HandOutPlan {
-    // kListAtTheEnd: the entry buffer ends where its first text list begins, so that
-    // the list's count and lengths are whatever lies past the buffer.
-    enum Target { kEntries, kEntryCount, kDesign, kDesignLength, kAnswer, kListAtTheEnd };
+    // kCutAtField: the entry buffer ends cutPast bytes after the first field named
+    // cutField begins, so that the rest of it lies past the buffer.
+    enum Target { kEntries, kEntryCount, kDesign, kDesignLength, kAnswer, kCutAtField };
     Target target = kEntries;
+    const char* cutField = nullptr;
+    unsigned cutPast = 0;
     Mutator* mutator = nullptr;
     unsigned answerAt = 0;   // kAnswer: which call of those that answer lengths lies
     std::string applied;     // what was changed, "" while nothing was

@@ -77,27 +77,42 @@ TEST_F(RobustImport, WhatTheLibraryHandsOut)
     EXPECT_TRUE(robust::Clean(report));
 }
 
-// Found by the hand-out campaign: an entry buffer cut short right where a text list's
-// data begins. The list's count then lies past the buffer, and no pointer to it may
-// reach the client: the value does not hold the list it claims, and the import fails.
-TEST_F(RobustImport, EntryBufferEndsWhereATextListBegins)
+// Found by the hand-out campaign: entry buffers cut short within an entry, whose own
+// lengths then claim bytes past the buffer. A text list whose count lies past it must
+// reach no client call; a text cut by the buffer's end must not either (the library
+// refused such a pointer when the bytes past the buffer were its own guard). Past the
+// buffer lies no readable memory: the import fails, and nothing is refused.
+TEST_F(RobustImport, EntryBufferCutShortWithinAnEntry)
 {
     std::string bytes = robust::DatabaseBytes(robust::ImportFixture(), client.dataDir + "\\cut.tdb");
     ASSERT_FALSE(bytes.empty());
     ASSERT_TRUE(support::WriteBytes(client.dataDir + "\\cut.tdb", bytes));
     ASSERT_TRUE(robust::InstallHandOut(checker.Tessik()));
-    robust::HandOutPlan plan;
-    plan.target = robust::HandOutPlan::kListAtTheEnd;
-    report.Case("entry buffer cut at its first text list");
-    robust::ImportArguments arguments;
-    arguments.file = "cut.tdb";
-    arguments.view = robust::kFixtureView;
-    robust::SetHandOutPlan(&plan);
-    robust::ImportOutcome outcome = checker.Run(arguments, report);
-    robust::SetHandOutPlan(nullptr);
-    EXPECT_FALSE(plan.applied.empty());
-    EXPECT_EQ(TESSIK_OK, outcome.make);
-    EXPECT_EQ(TESSIK_FAILED, outcome.get);
+    const struct {
+        const char* field;
+        unsigned past;
+    } cuts[] = {
+        {"text list count", 0},  // the list's count and lengths past the buffer
+        {"text", 0},             // the first text wholly past the buffer
+        {"text", 2},             // the buffer ends inside the first text
+    };
+    for (const auto& cut : cuts) {
+        robust::HandOutPlan plan;
+        plan.target = robust::HandOutPlan::kCutAtField;
+        plan.cutField = cut.field;
+        plan.cutPast = cut.past;
+        report.Case(std::string("entry buffer cut ") + std::to_string(cut.past) + " bytes into the first " +
+                    cut.field);
+        robust::ImportArguments arguments;
+        arguments.file = "cut.tdb";
+        arguments.view = robust::kFixtureView;
+        robust::SetHandOutPlan(&plan);
+        robust::ImportOutcome outcome = checker.Run(arguments, report);
+        robust::SetHandOutPlan(nullptr);
+        EXPECT_FALSE(plan.applied.empty()) << cut.field;
+        EXPECT_EQ(TESSIK_OK, outcome.make) << plan.applied;
+        EXPECT_EQ(TESSIK_FAILED, outcome.get) << plan.applied;
+    }
     EXPECT_TRUE(robust::Clean(report)) << report.Summary();
 }
 

@@ -16,12 +16,15 @@ const DWORD kUnwritten = 0xA5A5A5A5;
 // No dialog of the import has this caption: the driver only catches message boxes.
 const char kNoDialog[] = "\x01robustness: no dialog";
 
-bool Among(int result, std::initializer_list<int> codes)
+// Whether result is a code of the results' table that the call gives (GetViewEntry only
+// some of them).
+bool Known(int result, bool fromGet)
 {
-    for (int code : codes) {
-        if (result == code)
-            return true;
-    }
+#define RESULT_GIVEN(name, code, meaning, givenByGet, exitCode, words) \
+    if (result == name && (!fromGet || givenByGet))                   \
+        return true;
+    TESSIK_RESULTS(RESULT_GIVEN)
+#undef RESULT_GIVEN
     return false;
 }
 
@@ -103,8 +106,7 @@ ImportOutcome ImportChecker::Walk(const ImportArguments& a, Report& report, DWOR
         DWORD columns = kUnwritten, rows = kUnwritten;
         outcome.make = MakeRangeFromView(a.server, a.file, a.view, a.nullColumns ? nullptr : &columns,
                                          a.nullRows ? nullptr : &rows);
-        if (!Among(outcome.make, {TESSIK_OK, TESSIK_RANGE_TOO_LARGE, TESSIK_CANNOT_OPEN, TESSIK_NO_VIEW,
-                                  TESSIK_NO_ENTRIES, TESSIK_FAILED}))
+        if (!Known(outcome.make, false))
             report.Problem("MakeRangeFromView gave " + std::to_string(outcome.make));
         if (outcome.make != TESSIK_OK && (columns != kUnwritten || rows != kUnwritten))
             report.Problem("a failing MakeRangeFromView wrote the counts");
@@ -122,7 +124,7 @@ ImportOutcome ImportChecker::Walk(const ImportArguments& a, Report& report, DWOR
                 between(context);
             ViewCellTable* table = nullptr;
             outcome.get = GetViewEntry(a.nullTable ? nullptr : &table);
-            if (!Among(outcome.get, {TESSIK_OK, TESSIK_CANNOT_OPEN, TESSIK_NO_VIEW, TESSIK_FAILED}))
+            if (!Known(outcome.get, true))
                 report.Problem("GetViewEntry gave " + std::to_string(outcome.get));
             CheckHeld("GetViewEntry", report, failCall, &base);
             if (outcome.get == TESSIK_OK) {

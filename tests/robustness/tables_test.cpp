@@ -27,18 +27,21 @@ const char kOtherFile[] = "other.tdb";
 const char kOtherView[] = "Other";
 const char kMissingView[] = "Missing";
 
-// A table as the host was handed it: header, slot pointers and cell texts.
+// A table as the host was handed it: header, slot pointers and cell texts, and the
+// allocation that made the table (its address alone may be handed out again).
 struct Snapshot {
     const ViewCellTable* table = nullptr;
+    unsigned long long serial = 0;
     std::string header;
     std::vector<const char*> slots;
     std::vector<std::string> cells;
 };
 
-Snapshot Take(const ViewCellTable* table)
+Snapshot Take(HMODULE tessik, const ViewCellTable* table)
 {
     Snapshot s;
     s.table = table;
+    s.serial = robust::ModuleBlocks::Serial(tessik, table);
     s.header.assign(reinterpret_cast<const char*>(table), TESSIK_TABLE_HEADER_SIZE);
     for (DWORD i = 0; i < table->slotCount; ++i) {
         s.slots.push_back(table->slots[i]);
@@ -51,7 +54,9 @@ Snapshot Take(const ViewCellTable* table)
 // changed. Each block is looked up among Tessik's live ones before it is read.
 std::string Changed(HMODULE tessik, const Snapshot& s)
 {
-    if (!robust::ModuleBlocks::Owns(tessik, s.table))
+    if (s.serial == 0)
+        return "the table was not a block of Tessik's";
+    if (robust::ModuleBlocks::Serial(tessik, s.table) != s.serial)
         return "the table was freed";
     if (memcmp(s.table, s.header.data(), s.header.size()) != 0)
         return "its header changed";
@@ -139,7 +144,7 @@ TEST_F(RobustKeptTables, TheTableOfAnEarlierImport)
                                ViewCellTable* table = nullptr;
                                int result = GetViewEntry(&table);
                                if (table)
-                                   second = Take(table);
+                                   second = Take(checker.Tessik(), table);
                                return result;
                            },
                            TESSIK_OK};
@@ -171,11 +176,12 @@ TEST_F(RobustKeptTables, TheTableOfAnEarlierImport)
         second.reset();
         const ViewCellTable* first = ImportView(kFile, robust::kFixtureView);
         ASSERT_NE(nullptr, first);
-        Snapshot kept = Take(first);
+        Snapshot kept = Take(checker.Tessik(), first);
         for (const Step& step : c.steps)
             EXPECT_EQ(step.result, step.call()) << step.what;
         if (c.freed) {
-            EXPECT_FALSE(robust::ModuleBlocks::Owns(checker.Tessik(), first)) << "TermTessik frees the table";
+            EXPECT_NE(0u, kept.serial);
+            EXPECT_NE(kept.serial, robust::ModuleBlocks::Serial(checker.Tessik(), first)) << "TermTessik frees the table";
         } else {
             EXPECT_EQ("", Changed(checker.Tessik(), kept)) << "the first table";
         }
@@ -199,7 +205,7 @@ TEST_F(RobustKeptTables, AHostThatNeverCallsTermTessik)
         bool other = i % 2 != 0;
         const ViewCellTable* table = ImportView(other ? kOtherFile : kFile, other ? kOtherView : robust::kFixtureView);
         ASSERT_NE(nullptr, table) << "import " << i + 1;
-        kept.push_back(Take(table));
+        kept.push_back(Take(checker.Tessik(), table));
     }
     for (size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ("", Changed(checker.Tessik(), kept[i])) << "table " << i + 1;
@@ -227,10 +233,10 @@ TEST_F(RobustKeptTables, UnloadingFreesNothing)
     ASSERT_TRUE(make && get);
     const ViewCellTable* first = ImportView(kFile, robust::kFixtureView, make, get);
     ASSERT_NE(nullptr, first);
-    Snapshot kept = Take(first);
+    Snapshot kept = Take(library, first);
     const ViewCellTable* second = ImportView(kOtherFile, kOtherView, make, get);
     ASSERT_NE(nullptr, second);
-    Snapshot keptSecond = Take(second);
+    Snapshot keptSecond = Take(library, second);
     const size_t live = robust::ModuleBlocks::Live(library);
     EXPECT_LT(0u, live);
     EXPECT_TRUE(FreeLibrary(library));

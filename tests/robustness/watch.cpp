@@ -2,7 +2,7 @@
 // process's resources.
 #include "watch.h"
 
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "tests/support/diagnostics.h"
@@ -100,12 +100,15 @@ struct Watched {
     const BYTE* begin;
     const BYTE* end;
     HMODULE module;
-    std::unordered_set<const void*> live;
+    // Each live block with the number of its allocation: a block allocated again at a
+    // freed block's address has a number of its own.
+    std::unordered_map<const void*, unsigned long long> live;
 };
 
 struct Blocks {
     CRITICAL_SECTION lock;
     bool busy = false;  // the live sets allocate too: those calls are not counted
+    unsigned long long allocations = 0;
     std::vector<Watched> modules;
     void* globalAlloc = nullptr;
     void* globalReAlloc = nullptr;
@@ -142,6 +145,25 @@ void ValidateBlock(void* block)
         HeapValidate(RuntimeHeap(), 0, block);
 }
 
+using Live = std::unordered_map<const void*, unsigned long long>;
+
+void Insert(Live& live, const void* block)
+{
+    live[block] = ++All().allocations;
+}
+
+// The block at old, moved to block, keeps its number; false when old is not live.
+bool Move(Live& live, const void* old, const void* block)
+{
+    auto found = live.find(old);
+    if (found == live.end())
+        return false;
+    unsigned long long serial = found->second;
+    live.erase(found);
+    live[block] = serial;
+    return true;
+}
+
 // Runs note on the live set of the module that holds caller, if it is watched.
 template <typename Note>
 void Track(void* caller, Note note)
@@ -165,7 +187,7 @@ HGLOBAL WINAPI CountGlobalAlloc(UINT flags, SIZE_T size)
 {
     HGLOBAL block = reinterpret_cast<HGLOBAL(WINAPI*)(UINT, SIZE_T)>(All().globalAlloc)(flags, size);
     if (block)
-        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.insert(block); });
+        Track(__builtin_return_address(0), [&](Live& live) { Insert(live, block); });
     return block;
 }
 
@@ -173,9 +195,8 @@ HGLOBAL WINAPI CountGlobalReAlloc(HGLOBAL old, SIZE_T size, UINT flags)
 {
     HGLOBAL block = reinterpret_cast<HGLOBAL(WINAPI*)(HGLOBAL, SIZE_T, UINT)>(All().globalReAlloc)(old, size, flags);
     if (block && block != old) {
-        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) {
-            if (live.erase(old))
-                live.insert(block);
+        Track(__builtin_return_address(0), [&](Live& live) {
+            Move(live, old, block);
         });
     }
     return block;
@@ -185,7 +206,7 @@ HGLOBAL WINAPI CountGlobalFree(HGLOBAL block)
 {
     HGLOBAL result = reinterpret_cast<HGLOBAL(WINAPI*)(HGLOBAL)>(All().globalFree)(block);
     if (!result)
-        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.erase(block); });
+        Track(__builtin_return_address(0), [&](Live& live) { live.erase(block); });
     return result;
 }
 
@@ -193,7 +214,7 @@ void* __cdecl CountMalloc(size_t size)
 {
     void* block = reinterpret_cast<void*(__cdecl*)(size_t)>(All().mallocProc)(size);
     if (block)
-        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.insert(block); });
+        Track(__builtin_return_address(0), [&](Live& live) { Insert(live, block); });
     return block;
 }
 
@@ -201,7 +222,7 @@ void* __cdecl CountCalloc(size_t count, size_t size)
 {
     void* block = reinterpret_cast<void*(__cdecl*)(size_t, size_t)>(All().callocProc)(count, size);
     if (block)
-        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.insert(block); });
+        Track(__builtin_return_address(0), [&](Live& live) { Insert(live, block); });
     return block;
 }
 
@@ -210,10 +231,13 @@ void* __cdecl CountRealloc(void* old, size_t size)
     ValidateBlock(old);
     void* block = reinterpret_cast<void*(__cdecl*)(void*, size_t)>(All().reallocProc)(old, size);
     if (block || size == 0) {
-        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) {
-            bool tracked = !old || live.erase(old);
-            if (block && tracked)
-                live.insert(block);
+        Track(__builtin_return_address(0), [&](Live& live) {
+            if (!old && block)
+                Insert(live, block);
+            else if (block)
+                Move(live, old, block);
+            else if (old)
+                live.erase(old);
         });
     }
     return block;
@@ -224,7 +248,7 @@ void __cdecl CountFree(void* block)
     ValidateBlock(block);
     reinterpret_cast<void(__cdecl*)(void*)>(All().freeProc)(block);
     if (block)
-        Track(__builtin_return_address(0), [&](std::unordered_set<const void*>& live) { live.erase(block); });
+        Track(__builtin_return_address(0), [&](Live& live) { live.erase(block); });
 }
 
 // Hooks one import; the first module hooked gives the real target for all.
@@ -278,15 +302,23 @@ size_t ModuleBlocks::Live(HMODULE module)
 
 bool ModuleBlocks::Owns(HMODULE module, const void* pointer)
 {
+    return Serial(module, pointer) != 0;
+}
+
+unsigned long long ModuleBlocks::Serial(HMODULE module, const void* pointer)
+{
     Blocks& b = All();
     EnterCriticalSection(&b.lock);
-    bool owned = false;
+    unsigned long long serial = 0;
     for (const Watched& w : b.modules) {
-        if (w.module == module)
-            owned = w.live.count(pointer) != 0;
+        if (w.module != module)
+            continue;
+        auto found = w.live.find(pointer);
+        if (found != w.live.end())
+            serial = found->second;
     }
     LeaveCriticalSection(&b.lock);
-    return owned;
+    return serial;
 }
 
 // ---- the heaps -----------------------------------------------------------------------------

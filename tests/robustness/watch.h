@@ -51,6 +51,10 @@ public:
     static size_t Live(HMODULE module);
     // Whether pointer is the start of such a block.
     static bool Owns(HMODULE module, const void* pointer);
+    // The number of the allocation that made the live block at pointer, 0 when there is
+    // none. Numbers are never reused: a block freed and another allocated at its address
+    // differ here even where the heap hands out the same address.
+    static unsigned long long Serial(HMODULE module, const void* pointer);
 };
 
 // ---- the heaps -----------------------------------------------------------------------------

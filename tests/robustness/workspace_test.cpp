@@ -97,6 +97,6 @@ TEST_F(RobustWorkspace, FileVanishesOrShrinksBetweenReads)
         EXPECT_EQ("", support::RefusedCalls(after, before)) << "refused as misuse";
     }
     d->desktopTerminate();
-    delete d;
+    baseDelete(d);
     EXPECT_TRUE(robust::Clean(report));
 }

@@ -137,7 +137,7 @@ void WorkspaceCampaign(const support::TestClient& client, HMODULE clientLibrary,
         }
         if (d) {
             d->desktopTerminate();
-            delete d;
+            baseDelete(d);
         }
         size_t left = ModuleBlocks::Live(self) - blocks;
         TAMBY_DIAGNOSTICS after;

@@ -24,7 +24,7 @@ DesktopScope::~DesktopScope()
 {
     if (object && !terminated)
         object->desktopTerminate();
-    delete object;
+    baseDelete(object);
 }
 
 int DesktopScope::Terminate()

@@ -1,7 +1,8 @@
 // Calls a virtual function by its slot in the object's virtual table, as a program
 // built against the class's header does: the table's pointer first in the object, and
-// member functions thiscall (g++ for 32-bit Windows). A virtual destructor takes two
-// slots (complete and deleting), so a class's first own virtual function is slot 2.
+// member functions thiscall (g++ for 32-bit Windows). A class with a C++ virtual
+// destructor has two destructor slots (complete and deleting) in g++'s layout; Corvane's
+// base-derived classes have one, the deleting destructor of slot 0 (corvane/foundation/base.h).
 #ifndef TESTS_SUPPORT_VTABLE_H
 #define TESTS_SUPPORT_VTABLE_H
 

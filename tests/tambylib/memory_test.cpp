@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "corvane/client/readableextent.h"
+#include "common/readableextent.h"
 #include "tambylib/format/stored.h"
 #include "tests/support/accessviolations.h"
 #include "tests/support/libraryfixture.h"

@@ -1,6 +1,8 @@
 // GetViewEntry and TermTessik: conversions of every data type, indented entries,
 // placement by the running count, views that changed between the two calls, values
 // that do not fit their bytes, the calling order, and release on every failure.
+#include <float.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -126,20 +128,27 @@ TEST_F(TessikCells, NumbersReadBackAsThemselves)
         numbers.push_back(Number(c.value));
     Build("numbers.tdb", Database(json::array({View("v", Plain(static_cast<int>(std::size(cases))),
                                                      json::array({Entry(numbers)}))})));
-    ImportResult r = Import("numbers.tdb", "v");
-    ASSERT_EQ(TESSIK_OK, r.get);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(ShortestText(c.value));
-        std::string text = *c.text ? c.text : ShortestText(c.value);
-        std::string cell = r.table.At(2, i + 1).value_or("<null>");
-        EXPECT_EQ("=" + text, cell);
-        char sixDigits[32];
-        snprintf(sixDigits, sizeof sixDigits, "%g", c.value);
-        if (strtod(sixDigits, nullptr) == c.value) {
-            EXPECT_EQ(std::string("=") + sixDigits, cell) << "unchanged where \"%g\" reads back";
+    // Whatever x87 precision the host runs at, 53 or 64 bits, the cells are the same.
+    for (unsigned precision : {_PC_53, _PC_64}) {
+        SCOPED_TRACE(precision == _PC_53 ? "host at 53-bit precision" : "host at 64-bit precision");
+        const unsigned saved = _controlfp(0, 0);
+        _controlfp(precision, _MCW_PC);
+        ImportResult r = Import("numbers.tdb", "v");
+        _controlfp(saved, _MCW_PC);
+        ASSERT_EQ(TESSIK_OK, r.get);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(ShortestText(c.value));
+            std::string text = *c.text ? c.text : ShortestText(c.value);
+            std::string cell = r.table.At(2, i + 1).value_or("<null>");
+            EXPECT_EQ("=" + text, cell);
+            char sixDigits[32];
+            snprintf(sixDigits, sizeof sixDigits, "%g", c.value);
+            if (strtod(sixDigits, nullptr) == c.value) {
+                EXPECT_EQ(std::string("=") + sixDigits, cell) << "unchanged where \"%g\" reads back";
+            }
+            EXPECT_EQ(c.value, strtod(cell.c_str() + 1, nullptr));
         }
-        EXPECT_EQ(c.value, strtod(cell.c_str() + 1, nullptr));
     }
 }
 

@@ -7,7 +7,7 @@ Every DEST=SRC puts the file SRC into the archive as NAME/DEST. DLLs and exes ar
 stripped of their debug information and symbols first (both hold the build folder's
 paths), with STRIP, and keep the link time 0 in their headers; a static library (.a,
 not an import library .dll.a) of its debug information. --def DEST=SRC writes a linker .def of the tree ("Name@n == Name" lines) as a
-plain one ("Name@n"). NAME/SHA256SUMS lists every other file's SHA-256, in the form
+plain one ("Name@n"; an alias "Name = Target" as "Name"). NAME/SHA256SUMS lists every other file's SHA-256, in the form
 sha256sum -c reads. Entries are sorted by path, and each has the same fixed time and
 mode, so that the same files always give the same archive.
 """
@@ -24,14 +24,16 @@ FIXED_TIME = (1980, 1, 1, 0, 0, 0)
 FILE_MODE = 0o100644
 SUMS = 'SHA256SUMS'
 DEF_EXPORT = re.compile(r'^(\s+)([A-Za-z_][A-Za-z0-9_]*@[0-9]+)\s*==\s*[A-Za-z_][A-Za-z0-9_]*\s*$')
+# An export under a second name: only the name is the DLL's; what it aliases is the linker's.
+DEF_ALIAS = re.compile(r'^(\s+)(\S+)\s+=\s+\S+(\s+DATA)?\s*$')
 
 
 def plain_def(text):
     """A .def of the tree as one that every toolchain's .def reader takes."""
     lines = []
     for line in text.splitlines():
-        match = DEF_EXPORT.match(line)
-        lines.append(match.group(1) + match.group(2) if match else line)
+        match = DEF_EXPORT.match(line) or DEF_ALIAS.match(line)
+        lines.append(''.join(g for g in match.groups() if g) if match else line)
     return '\n'.join(lines) + '\n'
 
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/support/browsefixture.h"
+#include "tests/support/importtable.h"
 
 using namespace browsetest;
 using support::DialogDriver;
@@ -46,6 +47,44 @@ void PressOk(HWND dialog)
 std::string LocationCaption()
 {
     return Ansi(u8"ｴﾗｰ");
+}
+
+// Corvane's FormatMessageA, asked about the error code `asked`: the call is recorded and
+// answered by the system for the code `answered` instead, so that a test chooses what
+// the system has to say.
+struct FormatCall {
+    DWORD flags = 0, asked = 0, language = 0, size = 0;
+};
+void* realFormat;
+DWORD answered;
+std::vector<FormatCall> formatCalls;
+
+DWORD WINAPI AnswerFormat(DWORD flags, LPCVOID source, DWORD code, DWORD language, LPSTR buffer, DWORD size,
+                          va_list* arguments)
+{
+    formatCalls.push_back({flags, code, language, size});
+    return reinterpret_cast<DWORD(WINAPI*)(DWORD, LPCVOID, DWORD, DWORD, LPSTR, DWORD, va_list*)>(realFormat)(
+        flags, source, answered, language, buffer, size, arguments);
+}
+
+// The system's text for code in the user's language; "" when it has none.
+std::string SystemText(DWORD code)
+{
+    char text[1024] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                  LANG_USER_DEFAULT, text, sizeof text, nullptr);
+    return std::string(text, length);
+}
+
+// The first code from 1 up whose system text is at least min bytes and at most max.
+DWORD CodeWithText(size_t min, size_t max)
+{
+    for (DWORD code = 1; code < 16000; ++code) {
+        size_t length = SystemText(code).size();
+        if (length >= min && length <= max)
+            return code;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -176,6 +215,54 @@ TEST_F(CorvaneBrowserDialog, DatabaseWithoutFileShowsTheLocationMessage)
         EXPECT_EQ(nullptr, box.owner);
         EXPECT_FALSE(box.dialogEnabled);  // task-modal: the thread's windows are disabled
         EXPECT_EQ(LoadIconA(nullptr, IDI_WARNING), box.icon);
+    }
+}
+
+// Which message the refused OK shows: the system's text for the thread's last error after
+// a line of its own when the text is short (it and its end fit 59 characters), else the
+// plain message.
+TEST_F(CorvaneBrowserDialog, LocationMessageCarriesTheSystemTextOnlyWhenItIsShort)
+{
+    InstallWorkspace(kPages, kDatabases);
+    // Texts of 58 and 59 bytes: the longest that fits with its end, the shortest that does not.
+    const DWORD shortCode = CodeWithText(1, 40);
+    const DWORD fitsCode = CodeWithText(58, 58);
+    const DWORD longCode = CodeWithText(59, 59);
+    ASSERT_TRUE(shortCode && fitsCode && longCode) << "the system has no texts of the lengths this test needs";
+    const DWORD noTextCode = 0x2000ABCD;  // an application's own code: no system text
+    ASSERT_EQ("", SystemText(noTextCode));
+    const std::string withReason = Ansi(u8"Tamby ﾃﾞｰﾀﾍﾞｰｽのﾛｹｰｼｮﾝの取得ができません。\n\n"
+                                        u8"次のｴﾗｰはｵﾍﾟﾚｰﾃｨﾝｸﾞｼｽﾃﾑによって報告されました:");
+    const std::string alone = Ansi(u8"Tamby ﾃﾞｰﾀﾍﾞｰｽのﾛｹｰｼｮﾝの取得ができません");
+    struct Case {
+        const char* name;
+        DWORD code;
+        std::string text;
+    } cases[] = {
+        {"a short system text", shortCode, withReason + "\n" + SystemText(shortCode)},
+        {"a system text that just fits", fitsCode, withReason + "\n" + SystemText(fitsCode)},
+        {"a system text one byte too long", longCode, alone},
+        {"no system text", noTextCode, alone},
+    };
+    support::ImportHook format(corvane, "kernel32.dll", "FormatMessageA", reinterpret_cast<void*>(AnswerFormat));
+    ASSERT_TRUE(format.Installed());
+    realFormat = format.Original();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answered = c.code;
+        formatCalls.clear();
+        DialogDriver driver = ChooseThen(u8"個人", "NoWhere", PressOk);
+        driver.Then([](HWND dialog) { support::ClickButton(dialog, IDCANCEL); });
+        HostBuffers buffers;
+        EXPECT_EQ(1, Browse(driver, buffers));
+        ASSERT_EQ(1u, driver.boxes.size());
+        EXPECT_EQ(LocationCaption(), driver.boxes[0].caption);
+        EXPECT_EQ(c.text, driver.boxes[0].text);
+        ASSERT_EQ(1u, formatCalls.size());
+        EXPECT_TRUE(formatCalls[0].flags & FORMAT_MESSAGE_FROM_SYSTEM);
+        EXPECT_FALSE(formatCalls[0].flags & FORMAT_MESSAGE_ALLOCATE_BUFFER);
+        EXPECT_EQ(static_cast<DWORD>(LANG_USER_DEFAULT), formatCalls[0].language);
+        EXPECT_EQ(59u, formatCalls[0].size);
     }
 }
 

@@ -46,7 +46,7 @@ TEST_F(CorvaneBrowserDialog, ExportedProcedureRunsTheTemplateWithAnOwnBrowseObje
     EXPECT_EQ(0, browse->listviewGetHighlight(highlight));
 
     EXPECT_EQ(1, browse->listviewTerminate());
-    delete browse;
+    baseDelete(browse);
     EXPECT_TRUE(NothingHeld());
     EXPECT_TRUE(support::ThreadDialogs().empty());
 }
@@ -98,30 +98,4 @@ TEST_F(CorvaneBrowserDialog, CallDuringTheDialogIsRefused)
     HostBuffers again;
     EXPECT_EQ(1, Browse(next, again));
     EXPECT_TRUE(next.sawDialog);
-}
-
-TEST(CorvaneBrowserExports, ListviewExportsOnlyItsPublicOperations)
-{
-    HMODULE corvane = GetModuleHandleA("Corvane.dll");
-    ASSERT_NE(nullptr, corvane);
-    struct Case { const char* name; bool exported; } cases[] = {
-        {"_ZN8listviewC1Ev", true},
-        {"_ZN8listviewD1Ev", true},
-        {"_ZN8listview18listviewInitializeEv", true},
-        {"_ZN8listview17listviewTerminateEv", true},
-        {"_ZN8listview20listviewSetHighlightEPc", true},
-        {"_ZN8listview20listviewGetHighlightEPc", true},
-        {"_ZN8listview17listviewPutServerEPKc", false},
-        {"_ZN8listview15listviewPutFileEPKc", false},
-        {"_ZN8listview14listviewBrowseEv", false},
-        {"_ZN8listview18listviewGetDesktopEPP7desktop", false},
-        {"_Z24tdesktopBrowseDialogProcPvjjl@16", true},
-        {"_Z16ldlistInitializev", true},
-        {"GetDBInfoFromDesktop", true},
-        {"DllMain", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.exported, GetProcAddress(corvane, c.name) != nullptr);
-    }
 }

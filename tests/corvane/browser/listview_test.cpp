@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         browse->listviewTerminate();
-        delete browse;
+        baseDelete(browse);
     }
 
     WorkerHost* browse = nullptr;
@@ -96,7 +96,7 @@ TEST(CorvaneBrowserListviewLifecycle, RefusesUntilInitialisedAndAfterTerminate)
     EXPECT_EQ(1, browse->listviewTerminate());
     EXPECT_EQ(0, browse->listviewGetHighlight(out));  // the resources and desktop are gone
     EXPECT_EQ(0, browse->listviewSetHighlight(text));
-    delete browse;
+    baseDelete(browse);
 }
 
 // A worker that is told to stop and reports back: terminate waits for it, closes its
@@ -134,5 +134,5 @@ TEST_F(CorvaneBrowserListview, TerminateSignalsWorkerDataWithoutThread)
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(data->threaddataGetTerminate(), 0));
     browse->Attach(nullptr, nullptr);
     data->threaddataTerminate();
-    delete data;
+    baseDelete(data);
 }

@@ -66,13 +66,13 @@ TEST_F(CorvaneClientDesktop, Lifecycle)
     EXPECT_EQ(0, constructed->desktopLoadLibrary());
     EXPECT_EQ(0, constructed->desktopRead());
     EXPECT_EQ(0, constructed->desktopTerminate());
-    delete constructed;
+    baseDelete(constructed);
 
     desktop* refused = new desktop;
     EXPECT_EQ(0, refused->desktopInitialize(nullptr));
     EXPECT_EQ(0, refused->desktopPrepare());
     refused->desktopTerminate();
-    delete refused;
+    baseDelete(refused);
 
     // Ready, but no client installed: the dialog still opens, nothing loads.
     DesktopScope ready;

@@ -108,7 +108,7 @@ TEST(CorvaneFoundationBase, DerivedObjectFieldsStartZero)
         ASSERT_EQ(0, n);
     EXPECT_EQ(0.0, f->real);
     EXPECT_EQ(0, f->IsInitialized());
-    delete f;
+    baseDelete(f);
 }
 
 TEST(CorvaneFoundationBase, HugeAllocationReturnsNull)

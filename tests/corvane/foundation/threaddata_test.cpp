@@ -94,7 +94,7 @@ TEST(CorvaneFoundationThreaddata, ObjectsAsCreated)
     EXPECT_EQ(0, data->threaddataTerminate());  // 0 on every path
     EXPECT_FALSE(data->AnyHandle());
     EXPECT_EQ(0, data->threaddataTerminate());  // nothing closed twice
-    delete data;
+    baseDelete(data);
 }
 
 TEST(CorvaneFoundationThreaddata, StopHandshake)
