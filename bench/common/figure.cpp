@@ -30,7 +30,7 @@ std::string MinMedian(const std::vector<double>& values)
 bool PrintFigure(const char* name, const std::vector<double>& values, double goal)
 {
     bool met = !values.empty() && Median(values) <= goal;
-    printf("%s: min %.2f, median %.2f (goal: at most %.2f, %s)\n", name, Min(values), Median(values), goal,
+    printf("%s: min %.3f, median %.3f (goal: at most %.2f, %s)\n", name, Min(values), Median(values), goal,
            met ? "met" : "not met");
     return met;
 }
