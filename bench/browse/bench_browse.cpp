@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/common/benchclient.h"
+#include "bench/common/figure.h"
 #include "corvane/client/tambyapi.h"
 #include "corvane/client/workspace_layout.h"
 #include "include/corvane_tessik.h"
@@ -25,16 +26,15 @@
 namespace {
 
 const int kRuns = 7;
-const double kTargetRatio = 1.5;
+const double kGoal = 1.5;
 const int kTreeId = 800;
 const unsigned long kBufferSize = 260;
 
 struct Size {
     int pages;
     int databasesPerPage;
-    bool hasTarget;  // the size the target is for
 };
-const Size kSizes[] = {{1, 1, false}, {20, 20, false}, {20, 500, true}};
+const Size kSizes[] = {{1, 1}, {20, 20}, {20, 500}};
 
 // Half the databases on a server, half local, with Japanese titles, in an order that
 // the tree's sort changes.
@@ -277,8 +277,7 @@ private:
 // ---- the runs ------------------------------------------------------------------------
 
 struct Figures {
-    double browse = 0;
-    double floor = 0;
+    std::vector<double> browse, floor, ratios;  // ratios of the runs' browse and floor
     bool failed = false;
 };
 
@@ -304,8 +303,9 @@ void Measure(const std::string& workspace, const Size& size, Figures* figures)
         if (ended != IDOK || !floorRun.read || floorRun.items != expected)
             figures->failed = true;
 
-        figures->browse = run == 0 ? browse : std::min(figures->browse, browse);
-        figures->floor = run == 0 ? floor : std::min(figures->floor, floor);
+        figures->browse.push_back(browse);
+        figures->floor.push_back(floor);
+        figures->ratios.push_back(floor > 0 ? browse / floor : 0);
     }
 }
 
@@ -321,28 +321,26 @@ int main()
 
     printf(
         "browse: GetDBInfoFromDesktop, OK pressed from a timer, against the floor (the workspace read through"
-        " the client into a plain dialog's tree), best of %d runs\n",
+        " the client into a plain dialog's tree), %d runs each\n",
         kRuns);
     const std::string workspace = installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME;
-    bool within = true;
+    int met = 0, figures = 0;
     for (const Size& size : kSizes) {
         if (!WriteWorkspace(workspace, size))
             return 1;
-        Figures figures;
-        Measure(workspace, size, &figures);
-        double ratio = figures.floor > 0 ? figures.browse / figures.floor : 0;
-        printf("  %2d x %3d: browse %.3f s, floor %.3f s", size.pages, size.databasesPerPage, figures.browse,
-               figures.floor);
-        if (figures.failed) {
+        Figures measured;
+        Measure(workspace, size, &measured);
+        printf("  %d x %d: browse %s s, floor %s s\n", size.pages, size.databasesPerPage,
+               bench::MinMedian(measured.browse).c_str(), bench::MinMedian(measured.floor).c_str());
+        if (measured.failed) {
             printf("  failed: the browse or the floor did not end with OK on every database\n");
-            within = false;
-            continue;
+            return 1;
         }
-        printf("  browse / floor: %.2f\n", ratio);
-        if (size.hasTarget && ratio > kTargetRatio)
-            within = false;
+        std::string name = "browse / floor, " + std::to_string(size.pages) + " x " +
+                           std::to_string(size.databasesPerPage);
+        ++figures;
+        met += bench::PrintFigure(name.c_str(), measured.ratios, kGoal) ? 1 : 0;
     }
-    printf("  target: browse / floor at most %.1f at 20 x 500; %s\n", kTargetRatio,
-           within ? "within the target" : "NOT within the target");
+    bench::PrintGoals(met, figures);
     return 0;
 }

@@ -5,12 +5,12 @@
 
 namespace bench {
 
-void MixedEntry(DWORD index, tambywriter::Entry* entry)
+void MixedEntry(DWORD index, int columns, tambywriter::Entry* entry)
 {
     using tambywriter::Value;
     entry->level = index % 5 == 4 ? 1 : 0;
     entry->values.clear();
-    for (int c = 0; c < kMixedColumns; ++c) {
+    for (int c = 0; c < columns; ++c) {
         if (entry->level && c % 2) {
             entry->values.push_back(Value::Null());
             continue;
@@ -53,6 +53,12 @@ bool WriteView(const std::string& path, int columns, DWORD entries,
         return false;
     }
     return true;
+}
+
+bool WriteMixedView(const std::string& path, int columns)
+{
+    return WriteView(path, columns, kMixedEntries,
+                     [columns](DWORD index, tambywriter::Entry* entry) { MixedEntry(index, columns, entry); });
 }
 
 }  // namespace bench

@@ -1,5 +1,6 @@
-// The benchmarks' large view: 65,535 entries of 16 columns of mixed kinds, written
-// through tambywriter, so that every benchmark of an import times the same range.
+// The benchmarks' large views: 65,535 entries of 16 columns (or of the most a range may
+// have) of mixed kinds, written through tambywriter, so that every benchmark of an
+// import times the same range.
 #ifndef BENCH_COMMON_MIXEDVIEW_H
 #define BENCH_COMMON_MIXEDVIEW_H
 
@@ -14,17 +15,21 @@ namespace bench {
 
 constexpr DWORD kMixedEntries = 65535;
 constexpr int kMixedColumns = 16;
+constexpr int kWidestColumns = 256;
 // The name of the one view of every database written here.
 constexpr const char* kViewName = "bench";
 
-// Numbers, texts (ASCII and Japanese), times and text lists, a fifth of them indented
-// entries with empty values that inherit.
-void MixedEntry(DWORD index, tambywriter::Entry* entry);
+// Numbers, texts (ASCII and Japanese), times and text lists in turn across the columns,
+// a fifth of them indented entries with empty values that inherit.
+void MixedEntry(DWORD index, int columns, tambywriter::Entry* entry);
 
 // A database of one view of that name with columns titled "column 1", "column 2", ...
 // and entries made by generate; prints why on failure.
 bool WriteView(const std::string& path, int columns, DWORD entries,
                std::function<void(DWORD, tambywriter::Entry*)> generate);
+
+// The mixed view of kMixedEntries entries and that many columns.
+bool WriteMixedView(const std::string& path, int columns);
 
 }  // namespace bench
 

@@ -21,8 +21,10 @@ double CommittedMegabytes()
     return committed / (1024.0 * 1024.0);
 }
 
-int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows)
+int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows,
+           const std::function<void(const ViewCellTable&)>& whileHeld)
 {
+    times->beforeMegabytes = CommittedMegabytes();
     double start = support::Seconds();
     int result = MakeRangeFromView("", file, kViewName, columns, rows);
     times->make = support::Seconds() - start;
@@ -32,6 +34,8 @@ int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows)
         result = GetViewEntry(&table);
         times->get = support::Seconds() - start;
         times->heldMegabytes = CommittedMegabytes();
+        if (result == TESSIK_OK && table && whileHeld)
+            whileHeld(*table);
     }
     start = support::Seconds();
     TermTessik();

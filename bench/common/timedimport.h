@@ -4,19 +4,26 @@
 
 #include <windows.h>
 
+#include <functional>
+
+#include "include/corvane_tessik.h"
+
 namespace bench {
 
 struct ImportTimes {
     double make = 0;
     double get = 0;
     double term = 0;
-    double heldMegabytes = 0;  // committed while the table is held
+    double beforeMegabytes = 0;  // committed before the import
+    double heldMegabytes = 0;    // committed while the table is held
     double Total() const { return make + get + term; }
 };
 
 // MakeRangeFromView, GetViewEntry, TermTessik on the view "bench" of a local file; the
-// import's result, its times and the range.
-int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows);
+// import's result, its times and the range. whileHeld, when given, sees the table
+// before TermTessik (untimed).
+int Import(const char* file, ImportTimes* times, DWORD* columns, DWORD* rows,
+           const std::function<void(const ViewCellTable&)>& whileHeld = nullptr);
 
 // Private memory committed in the process right now.
 double CommittedMegabytes();

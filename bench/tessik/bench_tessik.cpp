@@ -1,160 +1,257 @@
-// Times a whole import (MakeRangeFromView + GetViewEntry + TermTessik) of a view of
-// 65,535 entries with 16 columns of mixed types against a bare read loop that reads the
-// same entries through the client and walks every value, and against the floor of an
-// import: that read plus the client calls and blocks it must make; then imports the
-// largest accepted range (65,536 rows with titles x 256 columns) and reports time and
-// memory.
+// Times a whole import (MakeRangeFromView + GetViewEntry + TermTessik) against its floor
+// (floor.h): on the mixed view of 65,535 x 16, with the client trusting and checking the
+// caller's pointers, each pair of runs taken in turn; the third import in a fresh
+// process against its first; and on the largest mixed view (65,535 entries with titles
+// x 256 columns), its time against the floor's, each in a fresh process, and the memory
+// it holds against the blocks an import must hold (the table and one block per cell of
+// the sizes it made).
+//
+// Run with an argument, it is one of its own fresh processes: "drift", "largest import
+// FILE" (writes the sizes of the cells' blocks to FILE), "largest floor" and "largest
+// blocks FILE"; each prints its figures on one line.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
-#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/common/clientmode.h"
+#include "bench/common/figure.h"
 #include "bench/common/mixedview.h"
 #include "bench/common/timedimport.h"
+#include "bench/tessik/floor.h"
 #include "corvane/client/tambyapi.h"
-#include "tambylib/writer/tambywriter.h"
+#include "tessik/globalblock.h"
 #include "tessik/tessik.h"
 #include "tests/support/client.h"
 #include "tests/support/clock.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
-using bench::kMixedColumns;
-using bench::CommittedMegabytes;
-using bench::Import;
+using bench::ClientMode;
 using bench::ImportTimes;
-const DWORD kEntries = bench::kMixedEntries;
-const int kWideColumns = 256;
-const double kFloorTarget = 1.08;
 
-// What a read loop does with each value beside walking its bytes.
-enum class ReadWork {
-    kWalk,   // nothing: the bare read
-    kFloor,  // what the import cannot do without: the client's conversion calls for
-             // the value (an empty value of an indented entry: for the top-level
-             // entry's value, in a copy of its table in the caller's memory) and one
-             // zero-filled fixed block per cell, freed at the end
+const char kMixedFile[] = "mixed.tdb";
+const char kWidestFile[] = "widest.tdb";
+const int kRuns = 7;
+const int kFreshRuns = 5;
+const int kLargestRuns = 3;
+const unsigned long kChildTimeoutMs = 600000;
+
+const double kTrustingGoal = 1.05;
+const double kCheckingGoal = 1.10;
+const double kDriftGoal = 1.05;
+const double kLargestTimeGoal = 1.05;
+const double kLargestMemoryGoal = 1.05;
+
+// ---- the fresh processes ----------------------------------------------------------------
+
+// Block sizes and how many of each an import held.
+typedef std::map<DWORD, DWORD> BlockSizes;
+
+void CountBlocks(const ViewCellTable& table, BlockSizes* sizes)
+{
+    (*sizes)[TESSIK_TABLE_HEADER_SIZE + table.slotCount * TESSIK_TABLE_SLOT_SIZE] += 1;
+    for (DWORD i = 0; i < table.slotCount; ++i) {
+        if (table.slots[i])
+            (*sizes)[static_cast<DWORD>(strlen(table.slots[i])) + 1] += 1;
+    }
+}
+
+bool WriteBlockSizes(const std::string& path, const BlockSizes& sizes)
+{
+    std::string text;
+    for (const auto& size : sizes)
+        text += std::to_string(size.first) + " " + std::to_string(size.second) + "\n";
+    return support::WriteBytes(path, text);
+}
+
+// Holds blocks of the sizes in the file, as an import's table holds them; the megabytes
+// committed for them, or -1.
+double HoldBlocks(const std::string& path)
+{
+    std::string text = support::ReadBytes(path);
+    std::vector<std::pair<unsigned long, unsigned long>> sizes;
+    size_t total = 0;
+    unsigned long size = 0, count = 0;
+    for (const char* at = text.c_str(); at && sscanf(at, "%lu %lu", &size, &count) == 2; at = strchr(at + 1, '\n')) {
+        sizes.emplace_back(size, count);
+        total += count;
+    }
+    // The list of the blocks is made first, so that it is not counted.
+    std::vector<void*> blocks;
+    blocks.reserve(total);
+    double before = bench::CommittedMegabytes();
+    for (const auto& entry : sizes) {
+        for (unsigned long i = 0; i < entry.second; ++i)
+            blocks.push_back(AllocateBlock(entry.first));
+    }
+    double held = bench::CommittedMegabytes() - before;
+    for (void* block : blocks) {
+        if (!block)
+            held = -1;
+        FreeBlock(block);
+    }
+    return blocks.empty() ? -1 : held;
+}
+
+int RunFresh(int argc, char** argv)
+{
+    std::string what = argv[1];
+    DWORD columns = 0, rows = 0;
+    if (what == "drift") {
+        ImportTimes first, times;
+        for (int i = 0; i < 3; ++i) {
+            if (bench::Import(kMixedFile, i == 0 ? &first : &times, &columns, &rows) != TESSIK_OK)
+                return 1;
+        }
+        printf("%.6f %.6f\n", first.Total(), times.Total());
+        return 0;
+    }
+    std::string part = argc > 2 ? argv[2] : "";
+    if (what != "largest")
+        return 2;
+    if (part == "import" && argc == 4) {
+        ImportTimes times;
+        BlockSizes sizes;
+        int result = bench::Import(kWidestFile, &times, &columns, &rows,
+                                   [&](const ViewCellTable& table) { CountBlocks(table, &sizes); });
+        if (result != TESSIK_OK || !WriteBlockSizes(argv[3], sizes))
+            return 1;
+        printf("%.6f %.3f %lu %lu %.3f %.3f %.3f\n", times.Total(), times.heldMegabytes - times.beforeMegabytes,
+               columns, rows, times.make, times.get, times.term);
+        return 0;
+    }
+    if (part == "floor") {
+        double start = support::Seconds();
+        if (!bench::ImportFloor(kWidestFile, bench::kWidestColumns))
+            return 1;
+        printf("%.6f\n", support::Seconds() - start);
+        return 0;
+    }
+    if (part == "blocks" && argc == 4) {
+        double held = HoldBlocks(argv[3]);
+        if (held < 0)
+            return 1;
+        printf("%.3f\n", held);
+        return 0;
+    }
+    return 2;
+}
+
+// Runs this program with the arguments; what it printed, empty when it failed.
+std::string Fresh(const std::string& arguments)
+{
+    char self[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    support::ProgramResult child =
+        support::RunProgram(support::Quote(std::string(self, length)) + " " + arguments, kChildTimeoutMs);
+    if (!child.started || child.timedOut || child.exitCode != 0) {
+        printf("  %s: failed (exit code %lu)\n", arguments.c_str(), child.exitCode);
+        return std::string();
+    }
+    return child.out;
+}
+
+// ---- the figures ------------------------------------------------------------------------
+
+struct Tally {
+    int met = 0;
+    int figures = 0;
+    void Add(bool figureMet)
+    {
+        ++figures;
+        met += figureMet ? 1 : 0;
+    }
 };
 
-// The client calls that the import makes for a non-empty value.
-void RequiredCalls(const BYTE* value, WORD length, char* out)
+// The import and its floor on the mixed view, in turn, in this process.
+bool ImportAgainstFloor(const support::TestClient& client, ClientMode mode, double goal, Tally* tally)
 {
-    WORD type;
-    memcpy(&type, value, 2);
-    const BYTE* data = value + 2;
-    WORD size = static_cast<WORD>(length - 2);
-    if (type == TAMBY_TYPE_TEXT) {
-        OSTranslate(TAMBY_TRANSLATE_FROM_CLIENT, reinterpret_cast<const char*>(data), size, out, size);
-    } else if (type == TAMBY_TYPE_TIME) {
-        TAMBY_TIME time;
-        memcpy(&time, data, sizeof time);
-        WORD written;
-        TBXTimeToText(nullptr, nullptr, &time, out, TAMBY_TIME_TEXT_SIZE, &written);
-    } else if (type == TAMBY_TYPE_TEXT_LIST) {
-        TBXListSize(data, TAMBY_LIST_SIZE_BYTES);
-        WORD count;
-        memcpy(&count, data, 2);
-        for (WORD i = 0; i < count; ++i) {
-            char* text;
-            WORD textLength;
-            if (TBXListItem(data, TAMBY_LIST_ITEM_FLAGS, i, &text, &textLength) == TAMBY_OK)
-                OSTranslate(TAMBY_TRANSLATE_FROM_CLIENT, text, textLength, out, textLength);
+    bench::UseClientMode(client, mode);
+    std::vector<double> imports, floors, ratios;
+    DWORD columns = 0, rows = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        ImportTimes times;
+        if (bench::Import(kMixedFile, &times, &columns, &rows) != TESSIK_OK) {
+            printf("  the import failed\n");
+            return false;
         }
+        double start = support::Seconds();
+        if (!bench::ImportFloor(kMixedFile, bench::kMixedColumns)) {
+            printf("  the floor failed\n");
+            return false;
+        }
+        double floor = support::Seconds() - start;
+        imports.push_back(times.Total());
+        floors.push_back(floor);
+        ratios.push_back(times.Total() / floor);
     }
+    printf("  %s, %lu x %lu: import %s s, floor %s s\n", bench::ModeName(mode), columns, rows,
+           bench::MinMedian(imports).c_str(), bench::MinMedian(floors).c_str());
+    std::string name = std::string("import / floor, ") + bench::ModeName(mode);
+    tally->Add(bench::PrintFigure(name.c_str(), ratios, goal));
+    return true;
 }
 
-// Reads every entry through the client with the import's read mask and walks each
-// summary value; gives the entries read, or -1 on a client failure.
-long ReadAll(const char* file, ReadWork work, DWORD* checksum)
+// The third import of a fresh process against its first.
+bool Drift(Tally* tally)
 {
-    if (TambyInit() != TAMBY_OK)
-        return -1;
-    long entries = -1;
-    DBHANDLE db = 0;
-    NOTEID view = 0;
-    INDEXHANDLE index = 0;
-    static char out[0x10000];
-    std::vector<void*> blocks;
-    std::vector<BYTE> saved;
-    const BYTE* topLevel = nullptr;
-    if (TBXDbOpen(file, &db) == TAMBY_OK && TBXFindDesign(db, bench::kViewName, TAMBY_NOTE_CLASS_VIEW, &view) == TAMBY_OK &&
-        TBXIndexOpen(db, db, view, 0, &index) == TAMBY_OK) {
-        TAMBY_POSITION position = {};
-        entries = 0;
-        WORD signal = TAMBY_SIGNAL_MORE;
-        while (signal & TAMBY_SIGNAL_MORE) {
-            MEMHANDLE buffer = 0;
-            DWORD returned = 0;
-            if (TBXIndexReadEntries(index, &position, TAMBY_NAVIGATE_NEXT, 1, TAMBY_NAVIGATE_NEXT, TAMBY_RETURN_ALL,
-                                    0x2081, &buffer, &returned, &signal) != TAMBY_OK || !buffer) {
-                entries = -1;
-                break;
-            }
-            const BYTE* at = static_cast<const BYTE*>(OSLockObject(buffer));
-            for (DWORD i = 0; i < returned; ++i) {
-                WORD level;
-                memcpy(&level, at + 4, 2);
-                const BYTE* table = at + 6;
-                WORD total, count, topCount = 0;
-                memcpy(&total, table, 2);
-                memcpy(&count, table + 2, 2);
-                // As the import does, the latest top-level table is copied into the
-                // caller's own memory, and an indented entry's empty values are made
-                // from that copy.
-                if (level == 0 && work == ReadWork::kFloor) {
-                    saved.assign(table, table + total);
-                    saved.push_back(0);
-                    topLevel = saved.data();
-                }
-                if (topLevel)
-                    memcpy(&topCount, topLevel + 2, 2);
-                const BYTE* value = table + 4 + 2 * count;
-                const BYTE* topValue = topLevel ? topLevel + 4 + 2 * topCount : nullptr;
-                for (WORD k = 0; k < count; ++k) {
-                    WORD length, topLength = 0;
-                    memcpy(&length, table + 4 + 2 * k, 2);
-                    if (topValue && k < topCount)
-                        memcpy(&topLength, topLevel + 4 + 2 * k, 2);
-                    for (WORD b = 0; b < length; ++b)
-                        *checksum += value[b];
-                    if (work == ReadWork::kFloor) {
-                        if (length > 2)
-                            RequiredCalls(value, length, out);
-                        else if (topLength > 2)
-                            RequiredCalls(topValue, topLength, out);
-                        blocks.push_back(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 12));
-                    }
-                    value += length;
-                    if (topValue)
-                        topValue += topLength;
-                }
-                at = table + total;
-            }
-            entries += returned;
-            OSUnlockObject(buffer);
-            OSMemFree(buffer);
-        }
+    std::vector<double> ratios;
+    for (int run = 0; run < kFreshRuns; ++run) {
+        double first = 0, third = 0;
+        if (sscanf(Fresh("drift").c_str(), "%lf %lf", &first, &third) != 2 || first <= 0)
+            return false;
+        ratios.push_back(third / first);
     }
-    if (index)
-        TBXIndexClose(index);
-    if (db)
-        TBXDbClose(db);
-    TambyTerm();
-    for (void* block : blocks)
-        GlobalFree(block);
-    return entries;
+    tally->Add(bench::PrintFigure("third import / first, trusting client", ratios, kDriftGoal));
+    return true;
 }
 
-// Nanoseconds per list-size or list-item call on a text list of three texts at list.
+bool Largest(const support::TestClient& client, Tally* tally)
+{
+    const std::string sizesFile = client.dir + "\\blocks.txt";
+    const std::string importArguments = "largest import " + support::Quote(sizesFile);
+    std::vector<double> imports, floors, ratios, held;
+    unsigned long columns = 0, rows = 0;
+    double make = 0, get = 0, term = 0;
+    for (int run = 0; run < kLargestRuns; ++run) {
+        double import = 0, megabytes = 0, floor = 0;
+        if (sscanf(Fresh(importArguments).c_str(), "%lf %lf %lu %lu %lf %lf %lf", &import, &megabytes, &columns,
+                   &rows, &make, &get, &term) != 7 ||
+            sscanf(Fresh("largest floor").c_str(), "%lf", &floor) != 1 || floor <= 0)
+            return false;
+        imports.push_back(import);
+        floors.push_back(floor);
+        ratios.push_back(import / floor);
+        held.push_back(megabytes);
+    }
+    double blocks = 0;
+    if (sscanf(Fresh("largest blocks " + support::Quote(sizesFile)).c_str(), "%lf", &blocks) != 1 || blocks <= 0)
+        return false;
+    std::vector<double> memory;
+    for (double megabytes : held)
+        memory.push_back(megabytes / blocks);
+    printf("  largest mixed view, %lu x %lu, each in a fresh process: import %s s (last: %.3f + %.3f + %.3f),"
+           " floor %s s\n", columns, rows, bench::MinMedian(imports).c_str(), make, get, term,
+           bench::MinMedian(floors).c_str());
+    printf("  committed while the table is held: import %s MiB, its table and cells alone %.1f MiB\n",
+           bench::MinMedian(held).c_str(), blocks);
+    tally->Add(bench::PrintFigure("largest mixed view: import / floor", ratios, kLargestTimeGoal));
+    tally->Add(bench::PrintFigure("largest mixed view: memory / floor", memory, kLargestMemoryGoal));
+    return true;
+}
+
+// Text-list calls in the client's locked block and in the caller's own memory (where an
+// indented entry's inherited value lies), in the current mode.
 double ListCallNanoseconds(const BYTE* list)
 {
     const int kRounds = 200000;
-    double best = 0;
+    std::vector<double> runs;
     for (int run = 0; run < 3; ++run) {
         double start = support::Seconds();
         for (int i = 0; i < kRounds; ++i) {
@@ -163,35 +260,28 @@ double ListCallNanoseconds(const BYTE* list)
             TBXListSize(list, TAMBY_LIST_SIZE_BYTES);
             TBXListItem(list, TAMBY_LIST_ITEM_FLAGS, static_cast<WORD>(i % 3), &text, &length);
         }
-        double seconds = (support::Seconds() - start) / (2.0 * kRounds);
-        best = run == 0 ? seconds : std::min(best, seconds);
+        runs.push_back((support::Seconds() - start) / (2.0 * kRounds));
     }
-    return best * 1e9;
+    return bench::Min(runs) * 1e9;
 }
 
-// The same text list read in a locked block of the client and in the caller's own
-// memory (where an indented entry's inherited value lies): the client reads both alike.
-void CompareListPlaces()
+void CompareListPlaces(const support::TestClient& client, ClientMode mode)
 {
     static const BYTE value[] = {3, 0, 4, 0, 4, 0, 1, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
+    bench::UseClientMode(client, mode);
     if (TambyInit() != TAMBY_OK)
         return;
     MEMHANDLE memory = 0;
     BYTE* locked = nullptr;
     if (OSMemAlloc(0, sizeof value, &memory) == TAMBY_OK && (locked = static_cast<BYTE*>(OSLockObject(memory)))) {
         memcpy(locked, value, sizeof value);
-        std::vector<BYTE> own(value, value + sizeof value);
-        double inBlock = ListCallNanoseconds(locked);
-        double inCaller = ListCallNanoseconds(own.data());
-        printf("text list calls: %.0f ns in a locked block, %.0f ns in the caller's memory\n", inBlock, inCaller);
-        // The client bounds the caller's memory with one VirtualQuery per call.
-        const int kQueries = 100000;
-        MEMORY_BASIC_INFORMATION region;
-        double start = support::Seconds();
-        for (int i = 0; i < kQueries; ++i)
-            VirtualQuery(own.data(), &region, sizeof region);
-        printf("  of which the platform's answer about the caller's memory: %.0f ns (one VirtualQuery)\n",
-               (support::Seconds() - start) / kQueries * 1e9);
+        BYTE* own = static_cast<BYTE*>(AllocateBlock(sizeof value));
+        if (own) {
+            memcpy(own, value, sizeof value);
+            printf("  text list calls, %s: %.0f ns in a locked block, %.0f ns in the caller's global block\n",
+                   bench::ModeName(mode), ListCallNanoseconds(locked), ListCallNanoseconds(own));
+        }
+        FreeBlock(own);
         OSUnlockObject(memory);
     }
     if (memory)
@@ -201,72 +291,33 @@ void CompareListPlaces()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1)
+        return RunFresh(argc, argv);
     support::TestClient client;
     if (!support::CreateClient(&client, "bench-tessik")) {
         printf("cannot create a client folder\n");
         return 1;
     }
-    support::UseClientSettings(client);
-
-    if (!bench::WriteView(client.dataDir + "\\mixed.tdb", kMixedColumns, kEntries, bench::MixedEntry))
-        return 1;
-    // Best of several runs of each, taken in turn: the machine is shared, a slow run
-    // says nothing, and on these virtual machines one run in three is slowed.
-    const int kRuns = 7;
-    ImportTimes import;
-    DWORD columns = 0, rows = 0;
-    int result = TESSIK_OK;
-    double readSeconds = 0, floorSeconds = 0;
-    long read = 0;
-    DWORD checksum = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        ImportTimes times;
-        int runResult = Import("mixed.tdb", &times, &columns, &rows);
-        if (run == 0 || runResult != TESSIK_OK)
-            result = runResult;
-        if (run == 0 || times.Total() < import.Total())
-            import = times;
-        checksum = 0;
-        double start = support::Seconds();
-        read = ReadAll("mixed.tdb", ReadWork::kWalk, &checksum);
-        double seconds = support::Seconds() - start;
-        readSeconds = run == 0 ? seconds : std::min(readSeconds, seconds);
-        DWORD unused = 0;
-        start = support::Seconds();
-        ReadAll("mixed.tdb", ReadWork::kFloor, &unused);
-        seconds = support::Seconds() - start;
-        floorSeconds = run == 0 ? seconds : std::min(floorSeconds, seconds);
+    double start = support::Seconds();
+    bool ready = bench::WriteTrustingSettings(client) &&
+                 bench::WriteMixedView(client.dataDir + "\\" + kMixedFile, bench::kMixedColumns) &&
+                 bench::WriteMixedView(client.dataDir + "\\" + kWidestFile, bench::kWidestColumns);
+    printf("import against its floor (ratios of runs taken in turn; the views written in %.1f s)\n",
+           support::Seconds() - start);
+    Tally tally;
+    bool ran = ready && ImportAgainstFloor(client, ClientMode::kTrusting, kTrustingGoal, &tally) &&
+               ImportAgainstFloor(client, ClientMode::kChecking, kCheckingGoal, &tally);
+    if (ran) {
+        CompareListPlaces(client, ClientMode::kChecking);
+        CompareListPlaces(client, ClientMode::kTrusting);
     }
-    double importSeconds = import.Total();
-    printf("mixed view: %lu entries x %d columns, best of %d runs\n", kEntries, kMixedColumns, kRuns);
-    printf("  import (MakeRangeFromView + GetViewEntry + TermTessik): result %d, %lu x %lu, %.3f s"
-           " (%.3f + %.3f + %.3f)\n", result, columns, rows, importSeconds, import.make, import.get, import.term);
-    printf("  bare read loop: %ld entries, %.3f s (checksum %lu)\n", read, readSeconds, checksum);
-    printf("  floor: the read, the client's conversion calls and one block per cell: %.3f s\n", floorSeconds);
-    // The bare read says how much of an import is the client's reading; no import comes
-    // near it (the floor alone is many times it under Wine), so only the floor has a target.
-    if (readSeconds > 0)
-        printf("  ratio import / bare read: %.2f (the floor alone: %.2f)\n", importSeconds / readSeconds,
-               floorSeconds / readSeconds);
-    if (floorSeconds > 0)
-        printf("  ratio import / floor: %.2f (target: at most %.2f)\n", importSeconds / floorSeconds, kFloorTarget);
-
-    CompareListPlaces();
-
-    if (!bench::WriteView(client.dataDir + "\\wide.tdb", kWideColumns, kEntries, [](DWORD, tambywriter::Entry* entry) {
-            if (entry->values.empty())
-                entry->values.assign(kWideColumns, tambywriter::Value::Number(1));
-        }))
-        return 1;
-    double before = CommittedMegabytes();
-    ImportTimes wide;
-    result = Import("wide.tdb", &wide, &columns, &rows);
-    printf("largest range: %lu x %lu: result %d (0 or 5 accepted), %.3f s (%.3f + %.3f + %.3f)\n", columns, rows,
-           result, wide.Total(), wide.make, wide.get, wide.term);
-    printf("  memory committed while the table is held: %.0f MiB (%.0f MiB before the import)\n",
-           wide.heldMegabytes, before);
+    // The rest measures the import, not the client: the fresh processes inherit the mode.
+    bench::UseClientMode(client, ClientMode::kTrusting);
+    ran = ran && Drift(&tally) && Largest(client, &tally);
+    if (ran)
+        bench::PrintGoals(tally.met, tally.figures);
     support::RemoveTree(client.dir.substr(0, client.dir.find_last_of('\\')));
-    return result == TESSIK_OK || result == TESSIK_FAILED ? 0 : 1;
+    return ran ? 0 : 1;
 }

@@ -11,8 +11,17 @@ namespace host {
 
 namespace {
 
+// The processors this process may run on: more threads than those only take turns.
 unsigned Processors()
 {
+    DWORD_PTR mine = 0, system = 0;
+    unsigned count = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &mine, &system)) {
+        for (; mine; mine &= mine - 1)
+            ++count;
+    }
+    if (count > 0)
+        return count;
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;

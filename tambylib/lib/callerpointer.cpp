@@ -41,6 +41,10 @@ size_t CallerExtent(const void* pointer, size_t wanted, Access access)
         return std::min(available, wanted);
     if (InPools(at))
         return 0;
+    // TrustCallerMemory (benchmarks only): the caller's memory is taken as given,
+    // without asking, as a client that does not bound it takes it.
+    if (CurrentSettings().trustCallerMemory)
+        return wanted;
     return std::min(RegionExtent(at, access), wanted);
 }
 

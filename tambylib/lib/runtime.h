@@ -20,6 +20,7 @@ struct Settings {
     DWORD failCall = 0;        // 0: no injected call fault
     DWORD failAlloc = 0;       // 0: no injected allocation fault
     STATUS failStatus = TAMBY_ERR_INJECTED;
+    bool trustCallerMemory = false;  // benchmarks only: caller pointers are not bounded
 };
 
 constexpr DWORD kDefaultReadBytes = 64 * 1024;

@@ -109,6 +109,7 @@ void LoadSettings(Settings* settings)
     DWORD status = ReadNumber(fresh, L"FailStatus", TAMBY_ERR_INJECTED);
     fresh.failStatus = status == 0 || status > 0xFFFF ? static_cast<STATUS>(TAMBY_ERR_INJECTED)
                                                       : static_cast<STATUS>(status);
+    fresh.trustCallerMemory = ReadNumber(fresh, L"TrustCallerMemory", 0) == 1;
     *settings = fresh;
 }
 

@@ -25,7 +25,8 @@ DWORD WINAPI DrainPipe(void* parameter)
 }
 
 // Starts commandLine with the given standard handles, inherited.
-bool Start(const std::string& commandLine, HANDLE in, HANDLE out, HANDLE err, PROCESS_INFORMATION* process)
+bool Start(const std::string& commandLine, HANDLE in, HANDLE out, HANDLE err, PROCESS_INFORMATION* process,
+           DWORD creationFlags = 0)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -34,7 +35,8 @@ bool Start(const std::string& commandLine, HANDLE in, HANDLE out, HANDLE err, PR
     startup.hStdOutput = out;
     startup.hStdError = err;
     std::string line = commandLine;
-    return CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, process) != 0;
+    return CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, creationFlags, nullptr, nullptr, &startup,
+                          process) != 0;
 }
 
 // Waits for the started program, ending it after timeoutMs; fills result's exit code.
@@ -125,17 +127,23 @@ ProgramResult RunProgram(const std::string& commandLine, unsigned long timeoutMs
     return result;
 }
 
-ProgramResult RunProgramQuietly(const std::string& commandLine, unsigned long timeoutMs)
+bool StartQuietly(const std::string& commandLine, unsigned long creationFlags, PROCESS_INFORMATION* process)
 {
-    ProgramResult result;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr);
     if (nul == INVALID_HANDLE_VALUE)
-        return result;
-    PROCESS_INFORMATION process = {};
-    result.started = Start(commandLine, nul, nul, nul, &process);
+        return false;
+    bool started = Start(commandLine, nul, nul, nul, process, creationFlags);
     CloseHandle(nul);
+    return started;
+}
+
+ProgramResult RunProgramQuietly(const std::string& commandLine, unsigned long timeoutMs)
+{
+    ProgramResult result;
+    PROCESS_INFORMATION process = {};
+    result.started = StartQuietly(commandLine, 0, &process);
     if (!result.started)
         return result;
     Finish(process, timeoutMs, &result);

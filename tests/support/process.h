@@ -2,6 +2,8 @@
 #ifndef TESTS_SUPPORT_PROCESS_H
 #define TESTS_SUPPORT_PROCESS_H
 
+#include <windows.h>
+
 #include <string>
 
 namespace support {
@@ -20,6 +22,9 @@ ProgramResult RunProgram(const std::string& commandLine, unsigned long timeoutMs
 // The same with every standard handle on NUL: for timings, where reading the output
 // through pipes would be timed too. out and err stay empty.
 ProgramResult RunProgramQuietly(const std::string& commandLine, unsigned long timeoutMs = 60000);
+// Starts commandLine with every standard handle on NUL and these creation flags
+// (CREATE_SUSPENDED, say); the caller waits for it and closes its handles.
+bool StartQuietly(const std::string& commandLine, unsigned long creationFlags, PROCESS_INFORMATION* process);
 std::string Quote(const std::string& argument);
 
 }  // namespace support
