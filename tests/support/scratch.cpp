@@ -2,10 +2,41 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "scratch.h"
 
 namespace support {
+
+namespace {
+
+// The folders this process made, removed when it ends, so that runs do not fill the
+// disk (a test suite makes over a gigabyte of them). TAMBY_KEEP_SCRATCH=1 keeps them
+// for a look after a failure.
+class MadeFolders {
+public:
+    ~MadeFolders()
+    {
+        const char* keep = getenv("TAMBY_KEEP_SCRATCH");
+        if (keep && *keep && *keep != '0')
+            return;
+        for (const std::string& dir : dirs_)
+            RemoveTree(dir);
+    }
+    void Add(const std::string& dir) { dirs_.push_back(dir); }
+
+private:
+    std::vector<std::string> dirs_;
+};
+
+MadeFolders& Made()
+{
+    static MadeFolders made;
+    return made;
+}
+
+}  // namespace
 
 std::string ScratchDir(const char* tag)
 {
@@ -22,6 +53,7 @@ std::string ScratchDir(const char* tag)
     std::string dir = root + name;
     RemoveTree(dir);
     CreateDirectoryA(dir.c_str(), nullptr);
+    Made().Add(dir);
     return dir;
 }
 

@@ -7,6 +7,7 @@
 namespace support {
 
 // A new, empty folder under %TEMP%\tamby-tests, unique per call; no trailing backslash.
+// It is removed with everything in it when the process ends.
 std::string ScratchDir(const char* tag);
 // The folder of the running test executable (build/bin), no trailing backslash.
 std::string ExeDir();
