@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "host/writers/outputwriters.h"
 #include "hostlimits.h"
 #include "paths.h"
 
@@ -15,6 +16,9 @@ namespace {
 constexpr const wchar_t* kDefaultClientVersion = L"9.0";
 
 enum CommandMask : unsigned { kInstall = 1, kPick = 2, kImport = 4, kBrowse = 8, kViews = 16 };
+// The commands that take every output option of the writers' table, and --unattended.
+constexpr unsigned kWritingCommands = kImport | kBrowse;
+constexpr unsigned kUnattendedCommands = kPick | kImport | kBrowse;
 
 struct CommandName {
     const wchar_t* name;
@@ -50,8 +54,6 @@ const ValueOption kValueOptions[] = {
     {L"--server", kImport | kViews, &Arguments::server, nullptr, nullptr, true},
     {L"--file", kImport | kViews, &Arguments::file, &Arguments::haveFile, nullptr, false},
     {L"--view", kImport | kBrowse, &Arguments::view, &Arguments::haveView, nullptr, false},
-    {L"--csv", kImport | kBrowse, &Arguments::output, nullptr, nullptr, false},
-    {L"--xlsx", kImport | kBrowse, &Arguments::workbook, nullptr, nullptr, false},
 };
 
 struct FlagOption {
@@ -62,51 +64,47 @@ struct FlagOption {
 
 const FlagOption kFlagOptions[] = {
     {L"--tsv", kImport | kBrowse, &Arguments::tsv},
-    {L"--unattended", kPick | kImport | kBrowse, &Arguments::unattended},
+    {L"--unattended", kUnattendedCommands, &Arguments::unattended},
     {L"--samples", kInstall, &Arguments::samples},
 };
 
-// The usage text: a part for each command, then what every command shares.
+// The usage text: a part for each command, then what every command shares. The help
+// wraps it at kHelpWidth. A command that writes outputs has the writers' options after
+// its synopsis and before moreOptions.
 const struct {
     Command command;
-    const wchar_t* text;
+    const wchar_t* synopsis;
+    const wchar_t* moreOptions;
+    const wchar_t* description;
+    bool describesOutputs;  // each output option's words follow the description
 } kCommandUsage[] = {
-    {Command::InstallClient,
-     L"  sheethost install-client DIR [--version V] [--server NAME[=FOLDER]]... [--samples]\n"
-     L"      install the replacement Tamby client into DIR and register it as version V\n"
-     L"      (a number such as 9.0, the default); each --server lists a server whose\n"
-     L"      databases lie in FOLDER (default DIR\\servers\\NAME; a relative FOLDER is\n"
-     L"      taken from the current folder); --samples adds the sample workspace of\n"
-     L"      samples\\manifest.txt beside the programs: its servers and every database\n"
-     L"      and the workspace, built with tambymkdb\n"},
-    {Command::Pick,
-     L"  sheethost pick [--unattended]\n"
-     L"      let the user choose a database of the client's workspace; print it\n"},
-    {Command::Import,
-     L"  sheethost import [--server S] --file F --view V [--xlsx OUT] [--csv OUT] [--tsv]\n"
-     L"                   [--unattended]\n"
-     L"      import view V of database F (on server S; none for a local database)\n"
-     L"      and show it as a table; --xlsx writes it to OUT as a workbook, which a\n"
-     L"      spreadsheet opens with every cell's type and text as imported; --csv\n"
-     L"      writes it to OUT as CSV (UTF-8), with --tsv as TSV, and to standard output\n"
-     L"      instead of the table when OUT is -; --tsv without --csv prints TSV\n"
-     L"      instead of the table\n"},
-    {Command::Browse,
-     L"  sheethost browse --view V [--xlsx OUT] [--csv OUT] [--tsv] [--unattended]\n"
-     L"      pick, then import view V of the chosen database\n"},
-    {Command::Views,
-     L"  sheethost views [--server S] --file F\n"
-     L"      list the views of database F (on server S), each with its aliases, in the\n"
-     L"      database's order: the names that --view takes\n"},
-    {Command::Version,
-     L"  sheethost --version\n"
-     L"      print the version\n"},
+    {Command::InstallClient, L"sheethost install-client DIR [--version V] [--server NAME[=FOLDER]]... [--samples]",
+     L"",
+     L"install the replacement Tamby client into DIR and register it as version V (a number such as 9.0, the "
+     L"default); each --server lists a server whose databases lie in FOLDER (default DIR\\servers\\NAME; a "
+     L"relative FOLDER is taken from the current folder); --samples adds the sample workspace of "
+     L"samples\\manifest.txt beside the programs: its servers and every database and the workspace, built with "
+     L"tambymkdb",
+     false},
+    {Command::Pick, L"sheethost pick [--unattended]", L"",
+     L"let the user choose a database of the client's workspace; print it", false},
+    {Command::Import, L"sheethost import [--server S] --file F --view V", L"[--tsv] [--unattended]",
+     L"import view V of database F (on server S; none for a local database) and show it as a table", true},
+    {Command::Browse, L"sheethost browse --view V", L"[--tsv] [--unattended]",
+     L"pick, then import view V of the chosen database", false},
+    {Command::Views, L"sheethost views [--server S] --file F", L"",
+     L"list the views of database F (on server S), each with its aliases, in the database's order: the names "
+     L"that --view takes",
+     false},
+    {Command::Version, L"sheethost --version", L"", L"print the version", false},
 };
+// What the output options name in the usage text.
+constexpr const wchar_t* kOutputPlaceholder = L"OUT";
 
 const wchar_t kUnattendedUsage[] =
-    L"  --unattended answers the browse dialog with the database it selects on opening\n"
-    L"  and OK, and prints every message box to standard error and closes it; where no\n"
-    L"  one can see a window (Wine's null graphics driver, or none) that is done anyway.\n";
+    L"--unattended answers the browse dialog with the database it selects on opening and OK, and prints every "
+    L"message box to standard error and closes it; where no one can see a window (Wine's null graphics driver, or "
+    L"none) that is done anyway.";
 
 // The exit codes in the help: sheethost's own around those of the import's results.
 struct ExitCodeWords {
@@ -126,8 +124,73 @@ const ExitCodeWords kResultExitCodes[] = {TESSIK_RESULTS(RESULT_EXIT_WORDS)};
 #undef RESULT_EXIT_WORDS
 constexpr size_t kHelpWidth = 80;
 
-// "exit codes: 0 done, 1 ...", wrapped at kHelpWidth between codes, continued two
-// spaces in.
+// The words of text between spaces; a space within brackets does not part two words.
+std::vector<std::wstring> Words(const std::wstring& text)
+{
+    std::vector<std::wstring> words;
+    std::wstring word;
+    int depth = 0;
+    for (wchar_t c : text) {
+        if (c == L' ' && depth == 0) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+            continue;
+        }
+        depth += c == L'[' ? 1 : c == L']' ? -1 : 0;
+        word += c;
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// The words in lines of at most kHelpWidth (a longer word stands alone), the first line
+// begun with first, the others with next.
+std::wstring Wrap(const std::vector<std::wstring>& words, const std::wstring& first, const std::wstring& next)
+{
+    std::wstring text;
+    std::wstring line = first;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && line.size() + 1 + words[i].size() > kHelpWidth) {
+            text += line + L"\n";
+            line = next + words[i];
+            continue;
+        }
+        line += (i > 0 ? L" " : L"") + words[i];
+    }
+    return text + line + L"\n";
+}
+
+unsigned MaskOf(Command command)
+{
+    for (const CommandName& named : kCommands)
+        if (named.command == command)
+            return named.mask;
+    return 0;
+}
+
+// A command's part of the usage: its synopsis, continued under its first option, and
+// what it does, six spaces in.
+template <typename Usage>
+std::wstring CommandUsageText(const Usage& usage)
+{
+    const bool writes = (MaskOf(usage.command) & kWritingCommands) != 0;
+    std::vector<std::wstring> synopsis = Words(usage.synopsis);
+    std::wstring description = usage.description;
+    for (const OutputWriter& writer : OutputWriters()) {
+        if (writes)
+            synopsis.push_back(std::wstring(L"[") + writer.option + L" " + kOutputPlaceholder + L"]");
+        if (usage.describesOutputs)
+            description += std::wstring(L"; ") + writer.option + L" " + writer.usage;
+    }
+    for (const std::wstring& word : Words(usage.moreOptions))
+        synopsis.push_back(word);
+    size_t under = 2 + synopsis[0].size() + 1 + (synopsis.size() > 1 ? synopsis[1].size() + 1 : 0);
+    return Wrap(synopsis, L"  ", std::wstring(under, L' ')) + Wrap(Words(description), L"      ", L"      ");
+}
+
+// "exit codes: 0 done, 1 ...", wrapped between codes, continued two spaces in.
 std::wstring ExitCodesText()
 {
     std::vector<ExitCodeWords> all(std::begin(kOwnExitCodes), std::end(kOwnExitCodes));
@@ -135,17 +198,10 @@ std::wstring ExitCodesText()
         if (result.code != kExitOk)
             all.push_back(result);
     all.push_back(kLastExitCode);
-    std::wstring text;
-    std::wstring line = L"exit codes:";
-    for (size_t i = 0; i < all.size(); ++i) {
-        std::wstring item = std::to_wstring(all[i].code) + L" " + all[i].words + (i + 1 < all.size() ? L"," : L"");
-        if (line.size() + 1 + item.size() > kHelpWidth) {
-            text += line + L"\n";
-            line = L" ";
-        }
-        line += L" " + item;
-    }
-    return text + line + L"\n";
+    std::vector<std::wstring> words = {L"exit codes:"};
+    for (size_t i = 0; i < all.size(); ++i)
+        words.push_back(std::to_wstring(all[i].code) + L" " + all[i].words + (i + 1 < all.size() ? L"," : L""));
+    return Wrap(words, L"", L"  ");
 }
 
 const wchar_t kStandardOutput[] = L"-";
@@ -158,19 +214,47 @@ const CommandName* FindCommand(const std::wstring& word)
     return nullptr;
 }
 
+bool Refuse(std::wstring* error, const std::wstring& text)
+{
+    *error = text;
+    return false;
+}
+
+// The value after the option at argv[*i]; *i is then the value's index.
+bool TakeValue(const std::vector<std::wstring>& argv, size_t* i, bool mayBeEmpty, std::wstring* value,
+               std::wstring* error)
+{
+    const std::wstring& option = argv[*i];
+    if (*i + 1 >= argv.size() || argv[*i + 1].compare(0, 2, L"--") == 0)
+        return Refuse(error, option + L" needs a value");
+    *value = argv[++*i];
+    if (value->empty() && !mayBeEmpty)
+        return Refuse(error, option + L" needs a value that is not empty");
+    return true;
+}
+
 // Two outputs to one file would leave only one of them.
 bool SameOutput(const std::wstring& a, const std::wstring& b)
 {
     if (a == kStandardOutput || b == kStandardOutput)
         return a == b;
-    std::wstring fullA = FullPath(a), fullB = FullPath(b);
-    return SamePath(fullA.empty() ? a : fullA, fullB.empty() ? b : fullB);
+    return SameFile(a, b);
 }
 
-bool Refuse(std::wstring* error, const std::wstring& text)
+// Each output where it can go, and in a file of its own.
+bool CheckOutputs(const std::vector<std::wstring>& outputs, std::wstring* error)
 {
-    *error = text;
-    return false;
+    const std::vector<OutputWriter>& writers = OutputWriters();
+    for (size_t w = 0; w < writers.size(); ++w)
+        if (writers[w].fileOnly && outputs[w] == kStandardOutput)
+            return Refuse(error, std::wstring(writers[w].option) + L" needs a file: " + writers[w].fileOnly +
+                                     L" does not go to standard output");
+    for (size_t a = 0; a < writers.size(); ++a)
+        for (size_t b = a + 1; b < writers.size(); ++b)
+            if (!outputs[a].empty() && !outputs[b].empty() && SameOutput(outputs[a], outputs[b]))
+                return Refuse(error, std::wstring(writers[a].option) + L" and " + writers[b].option +
+                                         L" name the same file, " + outputs[a] + L": each needs a file of its own");
+    return true;
 }
 
 }  // namespace
@@ -178,19 +262,39 @@ bool Refuse(std::wstring* error, const std::wstring& text)
 std::wstring UsageText(Command command)
 {
     std::wstring text = L"usage:\n";
+    const bool all = command == Command::None || command == Command::Help;
     for (const auto& part : kCommandUsage)
-        if (command == Command::None || command == Command::Help || part.command == command)
-            text += part.text;
-    if (command != Command::InstallClient && command != Command::Views)
-        text += kUnattendedUsage;
+        if (all || part.command == command)
+            text += CommandUsageText(part);
+    if (all || (MaskOf(command) & kUnattendedCommands))
+        text += Wrap(Words(kUnattendedUsage), L"  ", L"  ");
     return text + ExitCodesText();
 }
 
 bool WritesToStandardOutput(const std::wstring& output) { return output == kStandardOutput; }
 
+bool WritesToStandardOutput(const Arguments& arguments)
+{
+    for (const std::wstring& output : arguments.outputs)
+        if (WritesToStandardOutput(output))
+            return true;
+    return false;
+}
+
+std::wstring OutputOf(const Arguments& arguments, const std::wstring& option)
+{
+    const std::vector<OutputWriter>& writers = OutputWriters();
+    for (size_t w = 0; w < writers.size() && w < arguments.outputs.size(); ++w)
+        if (option == writers[w].option)
+            return arguments.outputs[w];
+    return std::wstring();
+}
+
 bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments, std::wstring* error)
 {
     *arguments = Arguments();
+    const std::vector<OutputWriter>& writers = OutputWriters();
+    arguments->outputs.resize(writers.size());
     if (argv.empty())
         return Refuse(error, L"no command given");
     const CommandName* named = FindCommand(argv[0]);
@@ -239,11 +343,9 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
             if (matched || word != option.name || !(option.commands & mask))
                 continue;
             matched = true;
-            if (i + 1 >= argv.size() || argv[i + 1].compare(0, 2, L"--") == 0)
-                return Refuse(error, word + L" needs a value");
-            const std::wstring& value = argv[++i];
-            if (value.empty() && !option.mayBeEmpty)
-                return Refuse(error, word + L" needs a value that is not empty");
+            std::wstring value;
+            if (!TakeValue(argv, &i, option.mayBeEmpty, &value, error))
+                return false;
             if (option.list) {
                 (arguments->*option.list).push_back(value);
                 continue;
@@ -255,6 +357,17 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
             arguments->*option.text = value;
             if (option.given)
                 arguments->*option.given = true;
+        }
+        for (size_t w = 0; w < writers.size() && (mask & kWritingCommands); ++w) {
+            if (matched || word != writers[w].option)
+                continue;
+            matched = true;
+            std::wstring value;
+            if (!TakeValue(argv, &i, false, &value, error))
+                return false;
+            if (!arguments->outputs[w].empty())
+                return Refuse(error, word + L" is given twice");
+            arguments->outputs[w] = value;
         }
         if (matched)
             continue;
@@ -279,12 +392,8 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
         break;
     case Command::Import:
     case Command::Browse:
-        if (arguments->workbook == kStandardOutput)
-            return Refuse(error, L"--xlsx needs a file: a workbook does not go to standard output");
-        if (!arguments->output.empty() && !arguments->workbook.empty() &&
-            SameOutput(arguments->output, arguments->workbook))
-            return Refuse(error, L"--csv and --xlsx name the same file, " + arguments->output +
-                                     L": each needs a file of its own");
+        if (!CheckOutputs(arguments->outputs, error))
+            return false;
         if (arguments->command == Command::Browse) {
             if (!arguments->haveView)
                 return Refuse(error, L"browse needs --view");

@@ -19,8 +19,9 @@ struct Arguments {
     std::wstring server;                     // import, views --server (empty: a local database)
     std::wstring file;                       // import, views --file
     std::wstring view;                       // import, browse --view
-    std::wstring output;                     // import, browse --csv OUT ("-": standard output)
-    std::wstring workbook;                   // import, browse --xlsx OUT
+    // import, browse: the OUT of each output writer (host/writers/outputwriters.h), in
+    // the table's order; empty where not asked for, "-" for standard output.
+    std::vector<std::wstring> outputs;
     bool haveFile = false;
     bool haveView = false;
     bool tsv = false;
@@ -34,8 +35,12 @@ bool ParseArguments(const std::vector<std::wstring>& argv, Arguments* arguments,
 // The usage text printed by help: of one command, or of all for None or Help.
 std::wstring UsageText(Command command = Command::None);
 
-// --csv - : the CSV (or TSV) goes to standard output in place of the table.
+// OUT "-": the output goes to standard output in place of the table.
 bool WritesToStandardOutput(const std::wstring& output);
+// Whether any output of the command line goes to standard output.
+bool WritesToStandardOutput(const Arguments& arguments);
+// The OUT given to an output option ("--csv"); empty when it was not given.
+std::wstring OutputOf(const Arguments& arguments, const std::wstring& option);
 
 }  // namespace host
 

@@ -9,8 +9,8 @@
 #include "host/calls/pick.h"
 #include "host/calls/unattended.h"
 #include "host/writers/delimited.h"
+#include "host/writers/outputwriters.h"
 #include "host/writers/tableprint.h"
-#include "host/writers/workbook.h"
 #include "host/writers/workers.h"
 #include "hostlimits.h"
 #include "output.h"
@@ -73,9 +73,9 @@ bool WriteFileWith(const std::wstring& path, Writer write, std::wstring* error)
 // The table on the terminal, or TSV when asked for without a file.
 void Show(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
 {
-    if (WritesToStandardOutput(arguments.output))
-        return;  // the CSV or TSV takes the table's place
-    if (arguments.tsv && arguments.output.empty()) {
+    if (WritesToStandardOutput(arguments))
+        return;  // the output there takes the table's place
+    if (arguments.tsv && OutputOf(arguments, kCsvOption).empty()) {
         ConsoleOutput out(Stream::Out);
         WriteDelimited(sheet, Format::Tsv, false, &out);
         return;
@@ -95,36 +95,29 @@ void Show(const Sheet& sheet, const Arguments& arguments, const ImportRequest& r
     out.Put('\n');
 }
 
-// The files asked for; what was written goes into done, or false with a message.
+// The outputs asked for; what was written goes into done, or false with a message.
 bool WriteFiles(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request, std::wstring* done,
                 std::wstring* error)
 {
-    if (!arguments.output.empty()) {
-        Format format = arguments.tsv ? Format::Tsv : Format::Csv;
-        auto write = [&](Output* out, std::wstring* why) {
-            if (WriteDelimited(sheet, format, true, out))
-                return true;
-            *why = L"the range's text cannot be converted to UTF-8";
-            return false;
-        };
-        if (WritesToStandardOutput(arguments.output)) {
+    const WriteSource source{sheet, request.view, arguments};
+    const std::vector<OutputWriter>& writers = OutputWriters();
+    for (size_t w = 0; w < writers.size(); ++w) {
+        const std::wstring& path = arguments.outputs[w];
+        if (path.empty())
+            continue;
+        auto write = [&](Output* out, std::wstring* why) { return writers[w].write(source, out, why); };
+        if (WritesToStandardOutput(path)) {
             ConsoleOutput out(Stream::Out);
             std::wstring why;
             if (!write(&out, &why) || !out.Flush()) {
                 *error = L"cannot write to standard output: " + (why.empty() ? SystemErrorText(GetLastError()) : why);
                 return false;
             }
-        } else {
-            if (!WriteFileWith(arguments.output, write, error))
-                return false;
-            *done += L"wrote " + arguments.output + (arguments.tsv ? L" (TSV, UTF-8)\n" : L" (CSV, UTF-8)\n");
+            continue;
         }
-    }
-    if (!arguments.workbook.empty()) {
-        auto write = [&](Output* out, std::wstring* why) { return WriteWorkbook(sheet, request.view, out, why); };
-        if (!WriteFileWith(arguments.workbook, write, error))
+        if (!WriteFileWith(path, write, error))
             return false;
-        *done += L"wrote " + arguments.workbook + L" (workbook)\n";
+        *done += L"wrote " + path + L" (" + writers[w].what(arguments) + L")\n";
     }
     return true;
 }
@@ -135,7 +128,7 @@ bool WriteFiles(const Sheet& sheet, const Arguments& arguments, const ImportRequ
 class Delivery {
 public:
     Delivery(const Sheet& sheet, const Arguments& arguments, const ImportRequest& request)
-        : report_(WritesToStandardOutput(arguments.output) ? Stream::Err : Stream::Out),
+        : report_(WritesToStandardOutput(arguments) ? Stream::Err : Stream::Out),
           terminal_([&sheet, &arguments, &request] { Show(sheet, arguments, request); }),
           files_([this, &sheet, &arguments, &request] {
               written_ = WriteFiles(sheet, arguments, request, &done_, &error_);
@@ -179,19 +172,16 @@ bool AnswerMessageBoxes(const Unattended& unattended, const Module& library, con
 // before anything is read or written.
 bool OutputsSpareInputs(const Arguments& arguments, const ImportRequest& request, std::wstring* error)
 {
-    const struct {
-        const wchar_t* option;
-        const std::wstring& path;
-    } outputs[] = {{L"--csv", arguments.output}, {L"--xlsx", arguments.workbook}};
+    const std::vector<OutputWriter>& writers = OutputWriters();
     std::vector<RunInput> inputs = ImportInputs(request);
-    for (const auto& output : outputs) {
-        if (output.path.empty() || WritesToStandardOutput(output.path))
+    for (size_t w = 0; w < writers.size(); ++w) {
+        const std::wstring& path = arguments.outputs[w];
+        if (path.empty() || WritesToStandardOutput(path))
             continue;
-        std::wstring full = FullPath(output.path);
         for (const RunInput& input : inputs) {
-            if (!SamePath(full.empty() ? output.path : full, input.path))
+            if (!SameFile(path, input.path))
                 continue;
-            *error = std::wstring(output.option) + L" names " + input.what + L", " + input.path +
+            *error = std::wstring(writers[w].option) + L" names " + input.what + L", " + input.path +
                      L": an output never replaces an input of the run";
             return false;
         }

@@ -54,6 +54,12 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
     return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
 }
 
+bool SameFile(const std::wstring& a, const std::wstring& b)
+{
+    std::wstring fullA = FullPath(a), fullB = FullPath(b);
+    return SamePath(fullA.empty() ? a : fullA, fullB.empty() ? b : fullB);
+}
+
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
     if (!folder.empty() && folder.back() == L'\\')

@@ -15,6 +15,9 @@ std::wstring FullPath(const std::wstring& path);
 std::wstring WithoutTrailingBackslashes(std::wstring path);
 // Paths equal but for case, as the file system compares them.
 bool SamePath(const std::wstring& a, const std::wstring& b);
+// Two names of one file: made full (kept as given where they cannot be), then compared
+// as by SamePath.
+bool SameFile(const std::wstring& a, const std::wstring& b);
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool CreateFolders(const std::wstring& folder);

@@ -17,6 +17,7 @@
 #include "host/sheet.h"
 #include "host/text.h"
 #include "host/writers/delimited.h"
+#include "host/writers/outputwriters.h"
 #include "host/writers/tableprint.h"
 #include "host/writers/workbook.h"
 #include "host/writers/xmltext.h"
@@ -164,7 +165,8 @@ TEST(HostArguments, Accepted)
     EXPECT_EQ(L"", a.server);
     EXPECT_EQ(L"x.tdb", a.file);
     EXPECT_EQ(L"担当者別", a.view);
-    EXPECT_EQ(L"out.csv", a.output);
+    EXPECT_EQ(L"out.csv", host::OutputOf(a, L"--csv"));
+    EXPECT_EQ(L"", host::OutputOf(a, L"--xlsx"));
     EXPECT_TRUE(a.tsv);
     EXPECT_TRUE(a.unattended);
 
@@ -194,8 +196,89 @@ TEST(HostArguments, Accepted)
 
     ASSERT_TRUE(host::ParseArguments({L"import", L"--file", L"f", L"--view", L"v", L"--csv", L"-", L"--xlsx", L"-.xlsx"},
                                      &a, &error));
-    EXPECT_TRUE(host::WritesToStandardOutput(a.output));
-    EXPECT_FALSE(host::WritesToStandardOutput(a.workbook));
+    EXPECT_TRUE(host::WritesToStandardOutput(host::OutputOf(a, L"--csv")));
+    EXPECT_FALSE(host::WritesToStandardOutput(host::OutputOf(a, L"--xlsx")));
+    EXPECT_TRUE(host::WritesToStandardOutput(a));
+}
+
+// Every row of the output writers' table is an option of import and browse, checked
+// like the others, and each pair of them is held to files of their own.
+TEST(HostArguments, EveryOutputWriterIsAnOption)
+{
+    const std::vector<host::OutputWriter>& writers = host::OutputWriters();
+    const std::vector<std::wstring> import = {L"import", L"--file", L"f", L"--view", L"v"};
+    for (size_t w = 0; w < writers.size(); ++w) {
+        const std::wstring option = writers[w].option;
+        SCOPED_TRACE(std::string(option.begin(), option.end()));
+        struct Case {
+            std::vector<std::wstring> more;
+            std::wstring error;  // empty: accepted
+        } cases[] = {
+            {{option, L"out" + std::to_wstring(w)}, L""},
+            {{option}, option + L" needs a value"},
+            {{option, L""}, option + L" needs a value that is not empty"},
+            {{option, L"a", option, L"b"}, option + L" is given twice"},
+            {{option, L"-"},
+             writers[w].fileOnly ? option + L" needs a file: " + writers[w].fileOnly + L" does not go to standard output"
+                                 : L""},
+        };
+        for (const Case& c : cases) {
+            std::vector<std::wstring> argv = import;
+            argv.insert(argv.end(), c.more.begin(), c.more.end());
+            host::Arguments arguments;
+            std::wstring error;
+            EXPECT_EQ(c.error.empty(), host::ParseArguments(argv, &arguments, &error));
+            EXPECT_EQ(c.error, error);
+            if (c.error.empty()) {
+                EXPECT_EQ(c.more[1], host::OutputOf(arguments, option));
+            }
+        }
+        host::Arguments arguments;
+        std::wstring error;
+        EXPECT_FALSE(host::ParseArguments({L"views", L"--file", L"f", option, L"out"}, &arguments, &error));
+        EXPECT_EQ(L"unknown option \"" + option + L"\" for views", error);
+        for (size_t other = w + 1; other < writers.size(); ++other) {
+            std::vector<std::wstring> argv = {L"browse", L"--view", L"v", option, L"same.out", writers[other].option,
+                                              L".\\SAME.OUT"};
+            EXPECT_FALSE(host::ParseArguments(argv, &arguments, &error));
+            EXPECT_EQ(option + L" and " + writers[other].option + L" name the same file, same.out: each needs a file "
+                      L"of its own", error);
+        }
+    }
+}
+
+// The help: lines of at most 80 columns; each command that writes outputs offers every
+// writer's option; --unattended is told of where a command takes it.
+TEST(HostArguments, UsageText)
+{
+    std::wstring all = host::UsageText();
+    size_t start = 0;
+    for (size_t end; (end = all.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << std::string(all.begin() + start, all.begin() + end);
+    const std::wstring unattended = L"  --unattended answers the browse dialog";
+    struct Case {
+        host::Command command;
+        const wchar_t* synopsis;
+        bool outputs;
+        bool unattended;
+    } cases[] = {
+        {host::Command::Import, L"sheethost import [--server S]", true, true},
+        {host::Command::Browse, L"sheethost browse --view V", true, true},
+        {host::Command::Pick, L"sheethost pick [--unattended]", false, true},
+        {host::Command::Views, L"sheethost views", false, false},
+        {host::Command::InstallClient, L"sheethost install-client DIR", false, false},
+        {host::Command::Version, L"sheethost --version", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.command));
+        std::wstring text = host::UsageText(c.command);
+        EXPECT_EQ(0u, text.find(std::wstring(L"usage:\n  ") + c.synopsis));
+        EXPECT_EQ(c.unattended, text.find(unattended) != std::wstring::npos);
+        // The synopsis runs to the first line six spaces in.
+        std::wstring synopsis = text.substr(0, text.find(L"\n      "));
+        for (const host::OutputWriter& writer : host::OutputWriters())
+            EXPECT_EQ(c.outputs, synopsis.find(std::wstring(L"[") + writer.option + L" OUT]") != std::wstring::npos);
+    }
 }
 
 TEST(HostCellTable, ReadsColumnMajorSlots)
