@@ -9,6 +9,10 @@
 #include "numbertext.h"
 #include "summarytable.h"
 
+#define TESSIK_NUMBER_CELL_SIZE    26    /* "=", "-d.dddddddddddddddde-308" and NUL */
+#define TESSIK_TIME_TEXT_SIZE      81    /* time-to-text capacity */
+#define TESSIK_TEXTLIST_SEPARATOR  ','
+
 const char defaultCell[TESSIK_DEFAULT_CELL_SIZE] = {TESSIK_LABEL_PREFIX, 0};
 static const DWORD kDefaultCellLength = TESSIK_DEFAULT_CELL_SIZE - 1;
 

@@ -9,8 +9,8 @@
 
 #include "cellconvert.h"
 #include "clientguard.h"
-#include "columnclass.h"
 #include "common/bytereader.h"
+#include "common/columnclass.h"
 #include "common/readableextent.h"
 #include "globalblock.h"
 #include "tessik.h"

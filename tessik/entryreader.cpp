@@ -12,6 +12,11 @@
 #include "longcell.h"
 #include "viewaccess.h"
 
+// The read mask of the entry pass over the index; an entry buffer holds 4 bytes not
+// used, the WORD indent level, then the summary value table.
+#define TESSIK_ENTRY_READ_MASK     0x2081
+#define TESSIK_ENTRY_OFFSET_INDENT 4
+
 namespace {
 
 // Row 1: the titles of the output columns, in design order.

@@ -6,6 +6,22 @@
 #include "tessik_limits.h"
 #include "textwalk.h"
 
+// The log file, its lines, and the warning in CP932.
+#define TESSIK_LOG_FILE_NAME       "Corvane.txt"
+#define TESSIK_LOG_HEADER_FORMAT   "%d/%d/%d/ %d:%d:%d   "
+#define TESSIK_LINE_END            "\r\n"
+/* "Ploxa Tambyデータ機能" in CP932. */
+#define TESSIK_WARNING_CAPTION \
+    "Ploxa Tamby\x83" "f\x81[\x83^\x8b@\x94\x5c"
+/* The warning text in CP932, formatted with TESSIK_CELL_MAX; the log path follows. */
+#define TESSIK_WARNING_FORMAT \
+    "%d\x83o\x83" "C\x83g\x82\xf0\x92\xb4\x82\xa6\x82\xe9\x83Z\x83\x8b\x93\xfc\x97\xcd\x82\xaa" \
+    "\x82\xa0\x82\xe8\x82\xdc\x82\xb5\x82\xbd\x81" "B\x93\xfc\x97\xcd\x82\xb3\x82\xea\x82\xbd" \
+    "\x83Z\x83\x8b\x82\xc6\x93\xfc\x97\xcd\x82\xb3\x82\xea\x82\xbd\x83" "f\x81[\x83^\x82\xc9" \
+    "\x82\xc2\x82\xa2\x82\xc4\x82\xcd\x83\x8d\x83O\x83t\x83@\x83" "C\x83\x8b\x82\xf0\x8eQ\x8f\xc6" \
+    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B\n"
+#define TESSIK_WARNING_SIZE        1024  /* wsprintfA's own limit */
+
 // The host's work directory: HKCU value "JA", read whatever its type, as the text up to
 // its first NUL. The buffer is zero-filled first and the value must leave a NUL within
 // it, so a value that is not terminated text is cut there or refused, never read past.

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <limits>
 
-#include "tessik_limits.h"
+#define TESSIK_NUMBER_FORMAT       "%.*g" /* with the precision that reads back */
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include "textwalk.h"
 #include "viewaccess.h"
 
+// The read mask of the counting pass over the index.
+#define TESSIK_COUNT_READ_MASK     0x0001
+
 namespace {
 
 // Host text to the client's character set into a name field of TESSIK_NAME_SIZE

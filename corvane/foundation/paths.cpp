@@ -10,6 +10,9 @@
 
 namespace {
 
+// The longest directory part servicesTrimToPath keeps.
+constexpr int DIRECTORY_PART_MAX = 255;
+
 // The character at the cursor is the single byte c.
 bool IsSingleByte(const char* at, const char* next, char c)
 {

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Registry of service resources: process id and res pointer.
+constexpr unsigned long SERVICES_ENTRY_SIZE = 8;
+
 struct ServiceEntry {
     DWORD processId;
     res* resource;

@@ -9,6 +9,12 @@
 #include "pinlayout.h"
 #include "set.h"
 
+// Growth and the name index.
+constexpr unsigned long SET_MIN_CAPACITY = 3;
+constexpr unsigned long SET_FIRST_STEP = 3;
+constexpr int SET_NAME_SIZE = 32;                 // 31 bytes and the terminator
+constexpr unsigned long SET_NAME_RECORD_SIZE = 4 + SET_NAME_SIZE;  // slot number, name
+
 struct set::NameRecord {
     unsigned long slot;
     char name[SET_NAME_SIZE];

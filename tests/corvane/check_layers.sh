@@ -24,12 +24,12 @@ corvane  | common/ include/
 tessik   | common/ include/ corvane/client/tambyapi.h
 host     | include/
 tambylib | corvane/client/tambyapi.h
-tools    | corvane/client/tambyapi.h tambylib/format/ tambylib/writer/ tessik/columnclass.h
+tools    | common/ corvane/client/tambyapi.h tambylib/format/ tambylib/writer/
 include  |
 common   |
 '
 # tools: tambymkdb writes the stand-in's files through its writer, and counts the
-# values of an entry by the importer's own rule for which columns have one.
+# values of an entry by the importer's own rule for which columns have one (common/).
 upward_allowed='^corvane/client/desktopread\.cpp corvane/browser/(databasenode|desktoppage)\.h$'
 
 cd "$root" || exit 2

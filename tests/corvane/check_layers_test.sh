@@ -17,7 +17,7 @@ for file in include/corvane_tessik.h \
             corvane/client/tambyapi.h common/bytereader.h common/readableextent.h \
             corvane/client/location.h corvane/client/location.cpp corvane/client/desktopread.cpp \
             corvane/browser/databasenode.h corvane/browser/listview.cpp \
-            tessik/exports.cpp tessik/importstate.h tessik/columnclass.h \
+            tessik/exports.cpp tessik/importstate.h common/columnclass.h \
             host/calls/import.cpp host/text.h \
             tambylib/lib/memory.cpp tambylib/lib/runtime.h tambylib/format/bytereader.h tambylib/writer/tambywriter.h \
             tools/tambymkdb/main.cpp tests/support/fixture.h; do
@@ -59,7 +59,8 @@ tools/tambymkdb/main.cpp       | #include "tambywriter.h"                      |
 tools/tambymkdb/main.cpp       | #include "columnclass.h"                      | pass
 tools/tambymkdb/main.cpp       | #include "tambyapi.h"                         | pass
 tools/tambymkdb/main.cpp       | #include "importstate.h"                      | fail
-tools/tambymkdb/main.cpp       | #include "common/bytereader.h"                | fail
+tools/tambymkdb/main.cpp       | #include "common/columnclass.h"               | pass
+tools/tambymkdb/main.cpp       | #include "tessik/exports.cpp"                 | fail
 corvane/client/desktopread.cpp | #include "common/bytereader.h"                | pass
 common/bytereader.h            | #include "corvane_tessik.h"                   | fail
 corvane/browser/listview.cpp   | #include "client/location.h"                  | pass

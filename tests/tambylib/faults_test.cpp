@@ -116,6 +116,15 @@ protected:
     ClientFolder folder{"faults"};
 };
 
+// What a faulted read leaves held, named when anything is.
+void ExpectNothingHeld(const TAMBY_DIAGNOSTICS& held)
+{
+    EXPECT_TRUE(libtest::NothingHeld()) << held.databases << " databases, " << held.notes << " notes, "
+                                        << held.indexes << " indexes, " << held.memoryBlocks << " blocks, "
+                                        << held.locks << " locks";
+    EXPECT_EQ(0u, held.initCount);
+}
+
 }  // namespace
 
 TEST_F(TambylibFaults, EveryAllocationCanFail)
@@ -129,10 +138,7 @@ TEST_F(TambylibFaults, EveryAllocationCanFail)
         EXPECT_EQ(TAMBY_ERR_INJECTED, ReadView());
         EXPECT_EQ(1u, libtest::Diagnostics().faults);
         TAMBY_DIAGNOSTICS held = libtest::Diagnostics();
-        EXPECT_TRUE(libtest::NothingHeld()) << held.databases << " databases, " << held.notes << " notes, "
-                                            << held.indexes << " indexes, " << held.memoryBlocks << " blocks, "
-                                            << held.locks << " locks";
-        EXPECT_EQ(0u, held.initCount);
+        ExpectNothingHeld(held);
     }
 }
 
@@ -149,9 +155,6 @@ TEST_F(TambylibFaults, EveryCallCanFail)
         // No failure without the fault; a refused release was made again and succeeded.
         EXPECT_TRUE(status == TAMBY_OK || held.faults == 1) << status;
         EXPECT_EQ(n == calls ? 0u : 1u, held.faults);  // the last call is TambyTerm
-        EXPECT_TRUE(libtest::NothingHeld()) << held.databases << " databases, " << held.notes << " notes, "
-                                            << held.indexes << " indexes, " << held.memoryBlocks << " blocks, "
-                                            << held.locks << " locks";
-        EXPECT_EQ(0u, held.initCount);
+        ExpectNothingHeld(held);
     }
 }

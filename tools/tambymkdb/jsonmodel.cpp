@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "tessik/columnclass.h"
+#include "common/columnclass.h"
 
 namespace tambymkdb {
 

@@ -1,7 +1,7 @@
 // Which design columns become spreadsheet columns: the classification of a view
 // column by its flags and its formula text.
-#ifndef TESSIK_COLUMNCLASS_H
-#define TESSIK_COLUMNCLASS_H
+#ifndef COMMON_COLUMNCLASS_H
+#define COMMON_COLUMNCLASS_H
 
 #include <windows.h>
 

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "tessik_limits.h"
-
 // Column flags, low byte: numeric only, and the bits 0x08, 0x20, 0x40 of a column not imported.
 #define TESSIK_COLUMN_NUMERIC_ONLY 0x40
 #define TESSIK_COLUMN_NOT_IMPORTED 0x68
