@@ -12,9 +12,8 @@
 #include "longcell.h"
 #include "viewaccess.h"
 
-// The read mask of the entry pass over the index; an entry buffer holds 4 bytes not
-// used, the WORD indent level, then the summary value table.
-#define TESSIK_ENTRY_READ_MASK     0x2081
+// An entry buffer holds 4 bytes not used, the WORD indent level, then the summary
+// value table.
 #define TESSIK_ENTRY_OFFSET_INDENT 4
 
 namespace {

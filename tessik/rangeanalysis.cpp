@@ -11,8 +11,6 @@
 #include "textwalk.h"
 #include "viewaccess.h"
 
-// The read mask of the counting pass over the index.
-#define TESSIK_COUNT_READ_MASK     0x0001
 
 namespace {
 

@@ -25,4 +25,8 @@
 #define TESSIK_COLUMN_OUTPUT       0     /* column flag array values */
 #define TESSIK_COLUMN_PASSED_OVER  1
 
+/* Read masks of the two index passes (the benchmark's floor makes the same reads). */
+#define TESSIK_COUNT_READ_MASK     0x0001
+#define TESSIK_ENTRY_READ_MASK     0x2081
+
 #endif
