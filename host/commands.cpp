@@ -163,8 +163,8 @@ bool AnswerMessageBoxes(const Unattended& unattended, const Module& library, con
 {
     if (unattended.AnswerMessageBoxesOf(library.Handle()))
         return true;
-    *error = std::wstring(L"cannot answer the message boxes of ") + name + L": its import of MessageBoxA cannot be "
-             L"redirected";
+    *error = std::wstring(L"cannot answer the message boxes of ") + name + L": its imports of MessageBoxA and "
+             L"MessageBoxW cannot be redirected";
     return false;
 }
 

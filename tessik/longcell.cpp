@@ -192,10 +192,28 @@ DWORD LongCellKeptLength(const char* text, DWORD length)
     return KeepWholeCharacters(text, length, TESSIK_CELL_MAX);
 }
 
+// The warning's own texts are code page 932 bytes whatever the process's code page;
+// the path is in the process's. Both are shown as Unicode, so that every code page
+// reads them; without a 932 table the box takes the bytes as they are.
+static const UINT kWarningCodePage = 932;
+
 void ShowLongCellWarning(const LongCellLog& log)
 {
     char text[TESSIK_WARNING_SIZE];
     int length = wsprintfA(text, TESSIK_WARNING_FORMAT, TESSIK_CELL_MAX);
     lstrcpynA(text + length, log.path, sizeof text - length);
-    MessageBoxA(nullptr, text, TESSIK_WARNING_CAPTION, MB_ICONWARNING);
+
+    WCHAR caption[TESSIK_WARNING_SIZE];
+    WCHAR wide[TESSIK_WARNING_SIZE];
+    const int capacity = TESSIK_WARNING_SIZE;
+    int captionLength = MultiByteToWideChar(kWarningCodePage, 0, TESSIK_WARNING_CAPTION, -1, caption, capacity);
+    int messageLength = MultiByteToWideChar(kWarningCodePage, 0, text, length, wide, capacity);
+    int pathLength = messageLength > 0 ? MultiByteToWideChar(CP_ACP, 0, text + length, -1, wide + messageLength,
+                                                             capacity - messageLength)
+                                       : 0;
+    if (captionLength == 0 || pathLength == 0) {
+        MessageBoxA(nullptr, text, TESSIK_WARNING_CAPTION, MB_ICONWARNING);
+        return;
+    }
+    MessageBoxW(nullptr, wide, caption, MB_ICONWARNING);
 }

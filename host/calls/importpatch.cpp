@@ -25,19 +25,19 @@ bool WriteSlot(void** slot, void* replacement)
 
 }  // namespace
 
-bool RedirectImport(HMODULE module, const char* library, const char* function, void* replacement)
+Redirect RedirectImport(HMODULE module, const char* library, const char* function, void* replacement)
 {
     if (!module)
-        return false;
+        return Redirect::NotImported;
     const auto* dos = At<IMAGE_DOS_HEADER>(module, 0);
     if (dos->e_magic != IMAGE_DOS_SIGNATURE)
-        return false;
+        return Redirect::NotImported;
     const auto* nt = At<IMAGE_NT_HEADERS32>(module, static_cast<DWORD>(dos->e_lfanew));
     if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT)
-        return false;
+        return Redirect::NotImported;
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!imports.VirtualAddress)
-        return false;
+        return Redirect::NotImported;
     bool redirected = false;
     for (const auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress); entry->Name; ++entry) {
         if (lstrcmpiA(At<char>(module, entry->Name), library) != 0 || !entry->OriginalFirstThunk)
@@ -51,11 +51,11 @@ bool RedirectImport(HMODULE module, const char* library, const char* function, v
             if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), function) != 0)
                 continue;
             if (!WriteSlot(reinterpret_cast<void**>(&slots->u1.Function), replacement))
-                return false;
+                return Redirect::Failed;
             redirected = true;
         }
     }
-    return redirected;
+    return redirected ? Redirect::Done : Redirect::NotImported;
 }
 
 }  // namespace host

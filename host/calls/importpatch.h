@@ -7,9 +7,14 @@
 
 namespace host {
 
-// library is matched without regard to case. False when the module does not import
-// function from library by name, or its import table cannot be written.
-bool RedirectImport(HMODULE module, const char* library, const char* function, void* replacement);
+enum class Redirect {
+    Done,         // every import of the function goes to the replacement
+    NotImported,  // the module does not import function from library by name
+    Failed,       // its import table cannot be written
+};
+
+// library is matched without regard to case.
+Redirect RedirectImport(HMODULE module, const char* library, const char* function, void* replacement);
 
 }  // namespace host
 

@@ -1,7 +1,8 @@
 // Each top-level dialog created on this thread gets a timer; when it fires, the modal
 // loop is running and WM_INITDIALOG is done, so the window shows what the user would see.
-// Message boxes of the libraries are answered before any window is made: their import
-// of MessageBoxA is pointed at PrintedMessageBox, which works where no window can be made.
+// Message boxes of the libraries are answered before any window is made: their imports
+// of MessageBoxA and MessageBoxW are pointed at PrintedMessageBoxA and PrintedMessageBoxW,
+// which work where no window can be made.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,6 +12,7 @@
 #include "host/console.h"
 #include "host/hostlimits.h"
 #include "host/registrykey.h"
+#include "host/text.h"
 #include "importpatch.h"
 
 namespace host {
@@ -38,12 +40,20 @@ HWND g_okSent = nullptr;
 // True while OK runs on the browse dialog (a message box may open inside it).
 bool g_inOk = false;
 
-void Say(const std::string& ansi) { PrintAnsi(Stream::Err, "unattended: " + ansi + "\n"); }
+void Say(const std::wstring& text) { Print(Stream::Err, L"unattended: " + text + L"\n"); }
+void Say(const std::string& ansi) { Say(AnsiToWide(ansi)); }
 
 std::string WindowText(HWND window)
 {
     char text[kTextSize] = {};
     GetWindowTextA(window, text, kTextSize);
+    return text;
+}
+
+std::wstring WideWindowText(HWND window)
+{
+    wchar_t text[kTextSize] = {};
+    GetWindowTextW(window, text, kTextSize);
     return text;
 }
 
@@ -90,15 +100,15 @@ const struct {
                 {IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
 
 // "message box "CAPTION":" and the text's lines, each indented.
-std::string DescribeMessageBox(const std::string& caption, const std::string& message)
+std::wstring DescribeMessageBox(const std::wstring& caption, const std::wstring& message)
 {
-    std::string lines = "message box \"" + caption + "\":";
+    std::wstring lines = L"message box \"" + caption + L"\":";
     for (size_t start = 0; start <= message.size();) {
-        size_t end = message.find('\n', start);
-        std::string line = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t end = message.find(L'\n', start);
+        std::wstring line = message.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         if (!line.empty())
-            lines += "\n  " + line;
-        start = end == std::string::npos ? message.size() + 1 : end + 1;
+            lines += L"\n  " + line;
+        start = end == std::wstring::npos ? message.size() + 1 : end + 1;
     }
     return lines;
 }
@@ -106,7 +116,7 @@ std::string DescribeMessageBox(const std::string& caption, const std::string& me
 void AnswerMessageBox(HWND box, HWND text)
 {
     KillTimer(box, kAnswerTimer);
-    Say(DescribeMessageBox(WindowText(box), WindowText(text)));
+    Say(DescribeMessageBox(WideWindowText(box), WideWindowText(text)));
     for (const auto& button : kButtons) {
         if (GetDlgItem(box, button.id)) {
             Say(std::string("pressing ") + button.name);
@@ -126,9 +136,10 @@ const struct {
                     {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDYES},     {MB_RETRYCANCEL, IDCANCEL},
                     {MB_CANCELTRYCONTINUE, IDCANCEL}};
 
-int WINAPI PrintedMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type)
+// A null caption reads "Error", as the system's own box has it.
+int PrintedMessageBox(const std::wstring& caption, const std::wstring& text, UINT type)
 {
-    Say(DescribeMessageBox(caption ? caption : "Error", text ? text : ""));
+    Say(DescribeMessageBox(caption, text));
     int chosen = IDOK;
     for (const auto& entry : kTypeButtons)
         if ((type & MB_TYPEMASK) == entry.type)
@@ -137,6 +148,16 @@ int WINAPI PrintedMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type)
         if (button.id == chosen)
             Say(std::string("pressing ") + button.name);
     return chosen;
+}
+
+int WINAPI PrintedMessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return PrintedMessageBox(caption ? AnsiToWide(caption) : L"Error", text ? AnsiToWide(text) : L"", type);
+}
+
+int WINAPI PrintedMessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    return PrintedMessageBox(caption ? caption : L"Error", text ? text : L"", type);
 }
 
 void CALLBACK Answer(HWND window, UINT, UINT_PTR, DWORD);
@@ -246,8 +267,12 @@ Unattended::~Unattended()
 
 bool Unattended::AnswerMessageBoxesOf(HMODULE module) const
 {
-    return !Active() || RedirectImport(module, "USER32.dll", "MessageBoxA",
-                                       reinterpret_cast<void*>(&PrintedMessageBox));
+    if (!Active())
+        return true;
+    Redirect ansi = RedirectImport(module, "USER32.dll", "MessageBoxA", reinterpret_cast<void*>(&PrintedMessageBoxA));
+    Redirect wide = RedirectImport(module, "USER32.dll", "MessageBoxW", reinterpret_cast<void*>(&PrintedMessageBoxW));
+    return ansi != Redirect::Failed && wide != Redirect::Failed &&
+           (ansi == Redirect::Done || wide == Redirect::Done);
 }
 
 }  // namespace host

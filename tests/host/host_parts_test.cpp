@@ -14,6 +14,7 @@
 #include "host/arguments.h"
 #include "host/calls/celltable.h"
 #include "host/calls/clientcalls.h"
+#include "host/calls/unattended.h"
 #include "host/sheet.h"
 #include "host/text.h"
 #include "host/writers/delimited.h"
@@ -22,6 +23,8 @@
 #include "host/writers/workbook.h"
 #include "host/writers/xmltext.h"
 #include "tests/support/fixture.h"
+#include "tests/support/importtable.h"
+#include "tests/support/scratch.h"
 
 #include <zlib.h>
 
@@ -671,4 +674,41 @@ TEST(HostWorkbook, SheetNames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.sheet, host::SheetName(c.view)) << std::string(c.view, c.view + wcslen(c.view));
+}
+
+// Unattended, a library's message boxes of both kinds come to the host, which prints
+// them as UTF-8 on standard error and answers them without a window.
+TEST(HostUnattended, MessageBoxesOfBothKindsArePrinted)
+{
+    // Loaded as an image only: its imports are bound to nothing, and nothing runs.
+    HMODULE tessik = LoadLibraryExA((support::ExeDir() + "\\Tessik.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(nullptr, tessik);
+    void** ansi = support::NamedImportSlot(tessik, "USER32.dll", "MessageBoxA");
+    void** wide = support::NamedImportSlot(tessik, "USER32.dll", "MessageBoxW");
+    ASSERT_TRUE(ansi && wide);
+    const void* unbound[] = {*ansi, *wide};
+    host::Unattended unattended(true);
+    ASSERT_TRUE(unattended.Active());
+    ASSERT_TRUE(unattended.AnswerMessageBoxesOf(tessik));
+    ASSERT_NE(unbound[0], *ansi);
+    ASSERT_NE(unbound[1], *wide);
+
+    const std::string path = support::ScratchDir("host-unattended") + "\\stderr.txt";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    HANDLE previous = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, file);
+    int ansiAnswer = reinterpret_cast<decltype(&MessageBoxA)>(*ansi)(
+        nullptr, support::Utf8ToAnsi(u8"一行目\n二行目").c_str(), support::Utf8ToAnsi(u8"題").c_str(), MB_YESNO);
+    int wideAnswer = reinterpret_cast<decltype(&MessageBoxW)>(*wide)(nullptr, L"データ\n", L"Ploxa Tambyデータ機能",
+                                                                     MB_ICONWARNING);
+    SetStdHandle(STD_ERROR_HANDLE, previous);
+    CloseHandle(file);
+    FreeLibrary(tessik);
+
+    EXPECT_EQ(IDYES, ansiAnswer);
+    EXPECT_EQ(IDOK, wideAnswer);
+    EXPECT_EQ(u8"unattended: message box \"題\":\n  一行目\n  二行目\nunattended: pressing Yes\n"
+              u8"unattended: message box \"Ploxa Tambyデータ機能\":\n  データ\nunattended: pressing OK\n",
+              support::ReadBytes(path));
 }

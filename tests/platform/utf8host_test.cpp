@@ -1,12 +1,13 @@
 // A host whose manifest makes UTF-8 its ANSI code page: its Japanese names are found,
-// a long Japanese cell is cut on a whole character, and the picked database's file
-// comes back whole, also when the host's buffer cuts it.
+// a long Japanese cell is cut on a whole character, the warning box reads right, and
+// the picked database's file comes back whole, also when the host's buffer cuts it.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
 
 #include "tests/support/browsefixture.h"
+#include "tests/support/fixture.h"
 #include "tests/support/importfixture.h"
 #include "tests/support/registry.h"
 #include "tests/support/scratch.h"
@@ -45,7 +46,10 @@ TEST_F(Utf8HostImport, JapaneseNamesAreFoundAndTheLongCellIsCutWhole)
     ASSERT_TRUE(support::DeleteRegistryTree(HKEY_CURRENT_USER, kWorkKey));
     char previous[MAX_PATH];
     GetCurrentDirectoryA(sizeof previous, previous);
-    ASSERT_TRUE(SetCurrentDirectoryA(support::ScratchDir("utf8-host").c_str()));
+    // The log lies in a folder with a Japanese name, which the warning names.
+    const std::string folder = support::ScratchDir("utf8-host") + u8"\\ログ";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
     ImportResult r = Import(file, view);
     SetCurrentDirectoryA(previous);
 
@@ -57,6 +61,10 @@ TEST_F(Utf8HostImport, JapaneseNamesAreFoundAndTheLongCellIsCutWhole)
     EXPECT_EQ("'" + longCell.substr(0, 510), cut) << "170 whole characters within 512 bytes";
     EXPECT_TRUE(EndsOnWholeUtf8Character(cut));
     ASSERT_EQ(1u, boxes->Boxes().size()) << "the long-cell warning";
+    const MessageBoxCatcher::Box& box = boxes->Boxes()[0];
+    EXPECT_EQ(kLongCellWarningCaption, box.wideCaption);
+    EXPECT_EQ(LongCellWarningText(support::AnsiToWide(folder + "\\Corvane.txt")), box.wideText);
+    EXPECT_EQ(u8"Ploxa Tambyデータ機能", box.caption) << "read as UTF-8";
 }
 
 class Utf8HostBrowse : public browsetest::BrowseFixture {

@@ -14,9 +14,10 @@ bool BuildDatabase(const std::string& out, const std::string& json, std::string*
 // no control characters).
 std::string JsonText(const std::string& text);
 
-// UTF-8 <-> CP932 for building expectations in tests.
+// UTF-8 and UTF-16 <-> the ANSI code page (932 in most tests), for building expectations.
 std::string Utf8ToAnsi(const std::string& utf8);
 std::string AnsiToUtf8(const std::string& ansi);
+std::wstring AnsiToWide(const std::string& ansi);
 
 }  // namespace support
 

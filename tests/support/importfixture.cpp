@@ -95,20 +95,33 @@ std::vector<std::optional<std::string>> CopySlots(const ViewCellTable* table)
     return slots;
 }
 
+const wchar_t kLongCellWarningCaption[] = L"Ploxa Tambyデータ機能";
+
+std::wstring LongCellWarningText(const std::wstring& path)
+{
+    return L"512バイトを超えるセル入力がありました。入力されたセルと入力されたデータについては"
+           L"ログファイルを参照してください。\n" +
+           path;
+}
+
 namespace {
 
 std::vector<MessageBoxCatcher::Box>* caught;
 
+// The box's longest static text, read both ways.
 BOOL CALLBACK CollectStatic(HWND child, LPARAM parameter)
 {
     char className[32];
     GetClassNameA(child, className, sizeof className);
     if (lstrcmpiA(className, "Static") == 0) {
-        char text[2048];
-        int length = GetWindowTextA(child, text, sizeof text);
-        std::string* longest = reinterpret_cast<std::string*>(parameter);
-        if (length > static_cast<int>(longest->size()))
-            longest->assign(text, length);
+        wchar_t wide[2048];
+        int wideLength = GetWindowTextW(child, wide, sizeof wide / sizeof wide[0]);
+        MessageBoxCatcher::Box* box = reinterpret_cast<MessageBoxCatcher::Box*>(parameter);
+        if (wideLength > static_cast<int>(box->wideText.size())) {
+            char text[4096];
+            box->text.assign(text, GetWindowTextA(child, text, sizeof text));
+            box->wideText.assign(wide, wideLength);
+        }
     }
     return TRUE;
 }
@@ -124,7 +137,10 @@ LRESULT CALLBACK CatchBox(int code, WPARAM wParam, LPARAM lParam)
             char caption[512];
             caption[GetWindowTextA(box, caption, sizeof caption)] = 0;
             record.caption = caption;
-            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&record.text));
+            wchar_t wideCaption[512];
+            wideCaption[GetWindowTextW(box, wideCaption, sizeof wideCaption / sizeof wideCaption[0])] = 0;
+            record.wideCaption = wideCaption;
+            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&record));
             record.style = GetWindowLongA(box, GWL_STYLE);
             caught->push_back(record);
             PostMessageA(box, WM_COMMAND, IDOK, 0);

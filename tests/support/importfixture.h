@@ -67,14 +67,21 @@ struct ImportResult {
     Table table;
 };
 
+// The long-cell warning box as any code page should show it: its caption, and its text
+// naming the log file at path.
+extern const wchar_t kLongCellWarningCaption[];
+std::wstring LongCellWarningText(const std::wstring& path);
+
 // Records the caption and text of every message box on this thread and presses OK.
 class MessageBoxCatcher {
 public:
     MessageBoxCatcher();
     ~MessageBoxCatcher();
     struct Box {
-        std::string caption;
+        std::string caption;  // as GetWindowTextA reads them
         std::string text;
+        std::wstring wideCaption;  // as GetWindowTextW reads them
+        std::wstring wideText;
         LONG style;
     };
     const std::vector<Box>& Boxes() const;

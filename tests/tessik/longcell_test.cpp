@@ -1,6 +1,7 @@
 // Cells of more than 512 bytes: the cut that never leaves half a character, the log
 // file "Corvane.txt" byte for byte, where it is written, and the warning box.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,9 +210,102 @@ TEST_F(TessikLongCells, WarningBox)
     const MessageBoxCatcher::Box& box = boxes->Boxes()[0];
     EXPECT_EQ(Ansi("Ploxa Tambyデータ機能"), box.caption);
     EXPECT_EQ(WarningText(currentDirectory + "\\Corvane.txt"), box.text);
+    EXPECT_EQ(kLongCellWarningCaption, box.wideCaption);
+    EXPECT_EQ(LongCellWarningText(support::AnsiToWide(currentDirectory + "\\Corvane.txt")), box.wideText);
 
     ImportResult quiet = Import("warn.tdb", "v");  // the same cells again: a second box
     EXPECT_EQ(2u, boxes->Boxes().size());
+}
+
+namespace {
+
+// Tessik's calls of the two message box functions, recorded on their way to the real ones;
+// and its conversions from code page 932 failing, as where no 932 table is installed.
+struct WarningCall {
+    bool wide;
+    HWND owner;
+    UINT type;
+    std::string caption, text;             // MessageBoxA's
+    std::wstring wideCaption, wideText;    // MessageBoxW's
+};
+std::vector<WarningCall>* warningCalls;
+decltype(&MessageBoxA) realMessageBoxA;
+decltype(&MessageBoxW) realMessageBoxW;
+decltype(&MultiByteToWideChar) realMultiByteToWideChar;
+
+int WINAPI RecordMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    warningCalls->push_back({false, owner, type, caption, text, L"", L""});
+    return realMessageBoxA(owner, text, caption, type);
+}
+
+int WINAPI RecordMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    warningCalls->push_back({true, owner, type, "", "", caption, text});
+    return realMessageBoxW(owner, text, caption, type);
+}
+
+int WINAPI WithoutCodePage932(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide, int capacity)
+{
+    if (codePage == 932) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return realMultiByteToWideChar(codePage, flags, text, length, wide, capacity);
+}
+
+}  // namespace
+
+// The box gets Unicode texts, the path read in the process's code page (here a folder
+// with Japanese characters); with no 932 table it gets Tessik's bytes as they are.
+TEST_F(TessikLongCells, WarningBoxTextsAsUnicodeOrAsBytesWithout932)
+{
+    const std::string folder = currentDirectory + "\\" + Ansi("ログ");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    const std::string path = folder + "\\Corvane.txt";
+    Build("warn.tdb", Database(json::array({View("v", json::array({Column("A")}),
+                                                  json::array({Entry({Text(std::string(600, 'a'))})}))})));
+    HMODULE tessik = GetModuleHandleA("Tessik.dll");
+    for (bool without932 : {false, true}) {
+        SCOPED_TRACE(without932 ? "without code page 932" : "with code page 932");
+        std::vector<WarningCall> calls;
+        warningCalls = &calls;
+        size_t before = boxes->Boxes().size();
+        {
+            support::ImportHook ansi(tessik, "USER32.dll", "MessageBoxA", reinterpret_cast<void*>(&RecordMessageBoxA));
+            support::ImportHook wide(tessik, "USER32.dll", "MessageBoxW", reinterpret_cast<void*>(&RecordMessageBoxW));
+            ASSERT_TRUE(ansi.Installed() && wide.Installed()) << "Tessik imports both";
+            realMessageBoxA = reinterpret_cast<decltype(&MessageBoxA)>(ansi.Original());
+            realMessageBoxW = reinterpret_cast<decltype(&MessageBoxW)>(wide.Original());
+            std::optional<support::ImportHook> convert;
+            if (without932) {
+                convert.emplace(tessik, "KERNEL32.dll", "MultiByteToWideChar",
+                                reinterpret_cast<void*>(&WithoutCodePage932));
+                ASSERT_TRUE(convert->Installed());
+                realMultiByteToWideChar = reinterpret_cast<decltype(&MultiByteToWideChar)>(convert->Original());
+            }
+            ASSERT_EQ(TESSIK_OK, Import("warn.tdb", "v").get);
+        }
+        warningCalls = nullptr;
+        ASSERT_EQ(1u, calls.size()) << "one box";
+        const WarningCall& call = calls[0];
+        EXPECT_EQ(nullptr, call.owner);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), call.type);
+        EXPECT_EQ(!without932, call.wide);
+        if (call.wide) {
+            EXPECT_EQ(kLongCellWarningCaption, call.wideCaption);
+            EXPECT_EQ(LongCellWarningText(support::AnsiToWide(path)), call.wideText);
+        } else {
+            EXPECT_EQ(Ansi("Ploxa Tambyデータ機能"), call.caption);
+            EXPECT_EQ(WarningText(path), call.text);
+        }
+        ASSERT_EQ(before + 1, boxes->Boxes().size()) << "shown and closed";
+        EXPECT_EQ(WarningText(path), boxes->Boxes().back().text) << "what the A functions read is the same";
+        DeleteFileA(path.c_str());
+    }
+    SetCurrentDirectoryA(currentDirectory.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(TessikLongCells, NoWarningWithoutLongCellsOrOnFailure)
