@@ -1,11 +1,13 @@
 // Two passes over the cells, each in blocks of rows on several threads: widths, then
 // lines. A line is put together in one buffer kept from row to row, so that its
-// trailing blanks can be dropped.
+// trailing blanks can be dropped. In UTF-8 the shown parts are converted as they are
+// put in, and the blanks that pad them need no conversion.
 #include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "host/utf8fromansi.h"
 #include "host/text.h"
 #include "rowblocks.h"
 #include "tableprint.h"
@@ -47,6 +49,23 @@ void AppendShown(std::string_view text, Shown shown, std::string* line)
         line->append(kCutMark, kCutMarkWidth);
 }
 
+// The same in UTF-8 from the code page's tables (scratch holds a part with control
+// bytes); false, with the line as it was, when the tables do not hold the part.
+bool AppendShownUtf8(std::string_view text, Shown shown, std::string* scratch, std::string* line)
+{
+    std::string_view part = text.substr(0, shown.bytes);
+    if (std::any_of(part.begin(), part.end(), [](char c) { return IsControlByte(static_cast<unsigned char>(c)); })) {
+        scratch->clear();
+        AppendShown(part, Shown{part.size(), false}, scratch);
+        part = *scratch;
+    }
+    if (!Utf8FromAnsi::Ansi().AppendFromTables(part.data(), part.size(), line))
+        return false;
+    if (shown.cut)
+        line->append(kCutMark, kCutMarkWidth);
+    return true;
+}
+
 // The table in ANSI text, or in UTF-8 when utf8 is set.
 void WriteLines(const Sheet& sheet, int maxWidth, bool utf8, Output* out)
 {
@@ -68,25 +87,42 @@ void WriteLines(const Sheet& sheet, int maxWidth, bool utf8, Output* out)
         for (unsigned column = 0; column < columns; ++column)
             widths[column] = std::max(widths[column], block[column]);
 
+    // A row's line, in UTF-8 when toUtf8 is set; false when the tables do not hold a
+    // shown part.
+    auto layOut = [&](unsigned row, bool toUtf8, std::string* scratch, std::string* line) {
+        line->clear();
+        for (unsigned column = 0; column < columns; ++column) {
+            if (column > 0)
+                *line += kColumnGap;
+            std::string_view text = sheet.View(row, column);
+            Shown shown = ShownPart(text, widest);
+            size_t gap = widths[column] - shown.Width();
+            bool right = row > 0 && sheet.WrittenKind(row, column) == CellKind::Number;
+            if (right)
+                line->append(gap, ' ');
+            if (!toUtf8)
+                AppendShown(text, shown, line);
+            else if (!AppendShownUtf8(text, shown, scratch, line))
+                return false;
+            if (!right)
+                line->append(gap, ' ');
+        }
+        line->erase(line->find_last_not_of(' ') + 1);
+        *line += '\n';
+        return true;
+    };
     auto lines = [&](unsigned first, unsigned end, Output* block) {
-        std::string line;
+        std::string line, scratch, converted;
+        std::wstring wide;
         for (unsigned row = first; row < end; ++row) {
-            line.clear();
-            for (unsigned column = 0; column < columns; ++column) {
-                if (column > 0)
-                    line += kColumnGap;
-                std::string_view text = sheet.View(row, column);
-                Shown shown = ShownPart(text, widest);
-                size_t gap = widths[column] - shown.Width();
-                bool right = row > 0 && sheet.WrittenKind(row, column) == CellKind::Number;
-                if (right)
-                    line.append(gap, ' ');
-                AppendShown(text, shown, &line);
-                if (!right)
-                    line.append(gap, ' ');
+            // A line the tables cannot give is laid out in ANSI and converted whole.
+            if (!layOut(row, utf8, &scratch, &line)) {
+                layOut(row, false, &scratch, &line);
+                if (!ToWide(line.data(), line.size(), CP_ACP, &wide) ||
+                    !WideToUtf8(wide.data(), wide.size(), &converted))
+                    return false;
+                line.swap(converted);
             }
-            line.erase(line.find_last_not_of(' ') + 1);
-            line += '\n';
             block->Write(line);
             if (row == 0 && rows > 1) {
                 for (unsigned column = 0; column < columns; ++column) {
@@ -99,16 +135,7 @@ void WriteLines(const Sheet& sheet, int maxWidth, bool utf8, Output* out)
         }
         return true;
     };
-    // A block ends with a line, so it holds whole characters.
-    auto toUtf8 = [](std::string* text) {
-        std::wstring wide;
-        std::string converted;
-        if (!ToWide(text->data(), text->size(), CP_ACP, &wide) || !WideToUtf8(wide.data(), wide.size(), &converted))
-            return text->empty();
-        text->swap(converted);
-        return true;
-    };
-    WriteRowBlocks(rows, columns, lines, out, utf8 ? BlockFinisher(toUtf8) : nullptr);
+    WriteRowBlocks(rows, columns, lines, out);
 }
 
 }  // namespace
