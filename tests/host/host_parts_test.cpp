@@ -377,6 +377,23 @@ TEST(HostTable, LongCellsAreCutAndMarked)
     EXPECT_EQ(expected, host::FormatTable(sheet, 9));
 }
 
+TEST(HostTable, Utf8TableIsTheAnsiTableConverted)
+{
+    // Lines of whole characters, a cut cell, control bytes, and a cell that ends in half
+    // a character (its line is converted whole).
+    Sheet sheet = MakeSheet({{"'名前", "'数", "'メモ"},
+                             {"'一二三四五六七八九十", "=12.5", "'a\tb\r\n"},
+                             {"'ﾃｽﾄ", "=-3", nullptr}});
+    const char halfCharacter[] = "ab\x82";
+    sheet.Set(2, 2, CellKind::Label, halfCharacter, sizeof halfCharacter - 1);
+    std::string table;
+    {
+        host::StringOutput out(&table);
+        host::WriteTable(sheet, 12, &out);
+    }
+    EXPECT_EQ(support::AnsiToUtf8(host::FormatTable(sheet, 12)), table);
+}
+
 TEST(HostDelimited, CsvQuotesLabelsAndLeavesNumbersBare)
 {
     Sheet sheet = MakeSheet({{"'名前", "'数", "'メモ"},
