@@ -13,9 +13,6 @@ namespace host {
 namespace {
 
 constexpr unsigned kTrailBytes = 256;
-// The most UTF-8 bytes one byte or pair of the tables gives (a character of UTF-16's
-// first plane).
-constexpr size_t kMostUtf8PerByte = 3;
 
 bool IsSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
@@ -86,7 +83,7 @@ Utf8FromAnsi::Utf8FromAnsi(unsigned codePage) : codePage_(codePage == CP_ACP ? G
             return held;
         char utf8[4];
         int length = WideCharToMultiByte(CP_UTF8, 0, wide, 1, utf8, sizeof utf8, nullptr, nullptr);
-        if (length < 1 || length > static_cast<int>(kMostUtf8PerByte))
+        if (length < 1 || length > static_cast<int>(kMostBytesPerByte))
             return held;
         held.length = static_cast<uint8_t>(length);
         memcpy(held.bytes, utf8, static_cast<size_t>(length));
@@ -115,12 +112,8 @@ const Utf8FromAnsi& Utf8FromAnsi::Ansi()
     return converter;
 }
 
-bool Utf8FromAnsi::AppendTables(const unsigned char* text, size_t size, std::string* utf8) const
+char* Utf8FromAnsi::ConvertTables(const unsigned char* text, size_t size, char* out) const
 {
-    const size_t start = utf8->size();
-    // Room for the most, then cut to what was written: a held code is copied whole.
-    utf8->resize(start + kMostUtf8PerByte * size);
-    char* out = &(*utf8)[start];
     for (size_t i = 0; i < size;) {
         const unsigned c = text[i];
         const int lead = leadIndex_[c];
@@ -129,39 +122,44 @@ bool Utf8FromAnsi::AppendTables(const unsigned char* text, size_t size, std::str
             held = &single_[c];
             ++i;
         } else {
-            if (i + 1 == size) {
-                utf8->resize(start);
-                return false;
-            }
+            if (i + 1 == size)
+                return nullptr;
             held = &pairs_[static_cast<size_t>(lead) * kTrailBytes + text[i + 1]];
             i += 2;
         }
-        if (held->length == 0) {
-            utf8->resize(start);
-            return false;
-        }
-        memcpy(out, held->bytes, kMostUtf8PerByte);
+        if (held->length == 0)
+            return nullptr;
+        // A held code is copied whole: the room a byte has covers it.
+        memcpy(out, held->bytes, kMostBytesPerByte);
         out += held->length;
     }
-    utf8->resize(static_cast<size_t>(out - utf8->data()));
-    return true;
+    return out;
 }
 
-bool Utf8FromAnsi::AppendFromTables(const char* text, size_t size, std::string* utf8) const
+char* Utf8FromAnsi::ConvertFromTables(const char* text, size_t size, char* out) const
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     switch (kind_) {
     case Kind::Tables:
-        return AppendTables(bytes, size, utf8);
+        return ConvertTables(bytes, size, out);
     case Kind::Utf8:
         if (!IsUtf8(bytes, size))
-            return false;
-        utf8->append(text, size);
-        return true;
+            return nullptr;
+        memcpy(out, text, size);
+        return out + size;
     case Kind::Other:
         break;
     }
-    return size == 0;
+    return size == 0 ? out : nullptr;
+}
+
+bool Utf8FromAnsi::AppendFromTables(const char* text, size_t size, std::string* utf8) const
+{
+    const size_t start = utf8->size();
+    utf8->resize(start + kMostBytesPerByte * size);
+    char* end = ConvertFromTables(text, size, &(*utf8)[start]);
+    utf8->resize(end ? static_cast<size_t>(end - utf8->data()) : start);
+    return end != nullptr;
 }
 
 bool Utf8FromAnsi::Append(const char* text, size_t size, std::string* utf8) const

@@ -26,6 +26,10 @@ public:
     // Appends the text's UTF-8 when the tables hold all of it; false, with nothing
     // appended, when a part of it needs the system's calls.
     bool AppendFromTables(const char* text, size_t size, std::string* utf8) const;
+    // The same into out, which has room for kMostBytesPerByte bytes a byte of text; the
+    // end of what was written, or nullptr.
+    char* ConvertFromTables(const char* text, size_t size, char* out) const;
+    static constexpr size_t kMostBytesPerByte = 3;
 
 private:
     enum class Kind { Other, Tables, Utf8 };
@@ -36,7 +40,7 @@ private:
     };
     static constexpr int kNoLead = -1;
 
-    bool AppendTables(const unsigned char* text, size_t size, std::string* utf8) const;
+    char* ConvertTables(const unsigned char* text, size_t size, char* out) const;
 
     unsigned codePage_;
     Kind kind_ = Kind::Other;

@@ -394,6 +394,23 @@ TEST(HostTable, Utf8TableIsTheAnsiTableConverted)
     EXPECT_EQ(support::AnsiToUtf8(host::FormatTable(sheet, 12)), table);
 }
 
+TEST(HostDelimited, HalfCharactersAreConvertedWithTheirCellAlone)
+{
+    // A cell ending in a lead byte, first, inside and last in a row: the rest of its row
+    // keeps its own text.
+    const std::string half = "x\x82";
+    const std::string utf8Half = support::AnsiToUtf8(half);
+    for (unsigned column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        Sheet sheet = MakeSheet({{"'a", "'b", "'c"}, {"'名前", "=1", "'z"}});
+        sheet.Set(1, column, CellKind::Label, half.data(), half.size());
+        std::string expected[] = {"\"名前\"", "1", "\"z\""};
+        expected[column] = "\"" + utf8Half + "\"";
+        EXPECT_EQ("\"a\",\"b\",\"c\"\r\n" + expected[0] + "," + expected[1] + "," + expected[2] + "\r\n",
+                  host::FormatDelimited(sheet, host::Format::Csv, false));
+    }
+}
+
 TEST(HostDelimited, CsvQuotesLabelsAndLeavesNumbersBare)
 {
     Sheet sheet = MakeSheet({{"'名前", "'数", "'メモ"},
