@@ -29,8 +29,7 @@ unsigned RowBlocks::End(size_t block) const
     return static_cast<unsigned>(std::min<size_t>(rows, (block + 1) * rowsPerBlock));
 }
 
-bool WriteRowBlocks(unsigned rows, unsigned columns, const BlockWriter& write, Output* out,
-                    const BlockFinisher& finish)
+bool WriteRowBlocks(unsigned rows, unsigned columns, const BlockWriter& write, Output* out)
 {
     const RowBlocks blocks(rows, columns);
     const size_t batch = kMaxWorkerThreads * kBlocksPerThread;
@@ -44,8 +43,6 @@ bool WriteRowBlocks(unsigned rows, unsigned columns, const BlockWriter& write, O
                 StringOutput text(&texts[i]);
                 written[i] = write(blocks.First(start + i), blocks.End(start + i), &text) && text.Flush();
             }
-            if (written[i] && finish)
-                written[i] = finish(&texts[i]);
         });
         for (size_t i = 0; i < count; ++i) {
             if (!written[i])

@@ -25,13 +25,10 @@ struct RowBlocks {
 };
 
 // write(first, end, out) puts down rows first to end - 1 (perhaps on another thread, at
-// the same time as other blocks); finish, when given, then changes the block's text on
-// the same thread (to convert it, say); the blocks reach out in order. False as soon as
-// a write or a finish returns false.
+// the same time as other blocks); the blocks reach out in order. False as soon as a
+// write returns false.
 using BlockWriter = std::function<bool(unsigned first, unsigned end, Output* out)>;
-using BlockFinisher = std::function<bool(std::string* text)>;
-bool WriteRowBlocks(unsigned rows, unsigned columns, const BlockWriter& write, Output* out,
-                    const BlockFinisher& finish = nullptr);
+bool WriteRowBlocks(unsigned rows, unsigned columns, const BlockWriter& write, Output* out);
 
 }  // namespace host
 

@@ -1,34 +1,37 @@
-// One row's texts: ANSI joined with NULs, to UTF-16, to UTF-8, then parted at the NULs.
-#include <windows.h>
-
-#include <cstring>
-
-#include "host/text.h"
+// One row's texts converted one after another into one buffer kept from row to row,
+// from the code page's tables while they hold the texts, through the system after.
+#include "host/utf8fromansi.h"
 #include "utf8row.h"
 
 namespace host {
 
 bool Utf8Row::Convert(const Sheet& sheet, unsigned row)
 {
+    const Utf8FromAnsi& converter = Utf8FromAnsi::Ansi();
     const unsigned columns = sheet.Columns();
-    joined_.clear();
-    for (unsigned column = 0; column < columns; ++column) {
-        joined_.append(sheet.View(row, column));
-        joined_.push_back('\0');
-    }
+    size_t bytes = 0;
+    for (unsigned column = 0; column < columns; ++column)
+        bytes += sheet.View(row, column).size();
+    // Room for the most the tables give; the buffer only grows.
+    if (utf8_.size() < bytes * Utf8FromAnsi::kMostBytesPerByte)
+        utf8_.resize(bytes * Utf8FromAnsi::kMostBytesPerByte);
     starts_.assign(1, 0);
-    if (columns == 0)
+    unsigned column = 0;
+    for (; column < columns; ++column) {
+        std::string_view text = sheet.View(row, column);
+        char* end = converter.ConvertFromTables(text.data(), text.size(), &utf8_[starts_.back()]);
+        if (!end)
+            break;
+        starts_.push_back(static_cast<size_t>(end - utf8_.data()));
+    }
+    if (column == columns)
         return true;
-    if (!ToWide(joined_.data(), joined_.size(), CP_ACP, &wide_) || !WideToUtf8(wide_.data(), wide_.size(), &utf8_))
-        return false;
-    const char* at = utf8_.data();
-    const char* end = at + utf8_.size();
-    for (unsigned column = 0; column < columns; ++column) {
-        const void* nul = memchr(at, 0, static_cast<size_t>(end - at));
-        if (!nul)
+    utf8_.resize(starts_.back());
+    for (; column < columns; ++column) {
+        std::string_view text = sheet.View(row, column);
+        if (!converter.Append(text.data(), text.size(), &utf8_))
             return false;
-        at = static_cast<const char*>(nul) + 1;
-        starts_.push_back(static_cast<size_t>(at - utf8_.data()));
+        starts_.push_back(utf8_.size());
     }
     return true;
 }

@@ -1,6 +1,4 @@
-// The cells of one row of a sheet in UTF-8, for the writers of files. The row's texts
-// are joined with NULs (which no cell holds) and converted with two calls, into
-// buffers kept from one row to the next.
+// The cells of one row of a sheet in UTF-8, for the writers of files.
 #ifndef HOST_UTF8ROW_H
 #define HOST_UTF8ROW_H
 
@@ -19,12 +17,10 @@ public:
     // The cell's text after Convert; valid until the next Convert.
     std::string_view Text(unsigned column) const
     {
-        return std::string_view(utf8_.data() + starts_[column], starts_[column + 1] - starts_[column] - 1);
+        return std::string_view(utf8_.data() + starts_[column], starts_[column + 1] - starts_[column]);
     }
 
 private:
-    std::string joined_;
-    std::wstring wide_;
     std::string utf8_;
     std::vector<size_t> starts_;  // where each cell's text starts; one more for the end
 };

@@ -1,6 +1,7 @@
 // The few parts of a workbook: content types, relationships, the workbook, styles
 // (a bold font for the titles) and the sheet, whose XML is streamed row by row.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -160,8 +161,7 @@ bool WriteSheetRows(const Sheet& sheet, const std::vector<std::string>& names, u
     for (unsigned row = first; row < end; ++row) {
         if (!texts.Convert(sheet, row))
             return false;
-        int numberLength = snprintf(number, sizeof number, "%u", row + 1);
-        std::string_view rowNumber(number, static_cast<size_t>(numberLength));
+        std::string_view rowNumber(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, row + 1).ptr - number));
         bool opened = false;
         for (unsigned column = 0; column < sheet.Columns(); ++column) {
             CellKind kind = sheet.WrittenKind(row, column);

@@ -40,12 +40,28 @@ bool IsNonCharacterAt(std::string_view text, size_t i)
            (static_cast<unsigned char>(text[i + 2]) == 0xBE || static_cast<unsigned char>(text[i + 2]) == 0xBF);
 }
 
+// The bytes that may need an escape: markup, control characters, the underscore of a
+// literal escape and the first byte of U+FFFE and U+FFFF.
+struct MaybeEscaped {
+    bool byte[256] = {};
+    MaybeEscaped()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            byte[c] = true;
+        for (unsigned char c : {0x26, 0x3C, 0x3E, 0x22, 0x5F, 0xEF})  // & < > " _
+            byte[c] = true;
+    }
+};
+
 // Writes the text, escaping markup always and, in strings, the characters above.
 void WriteEscaped(std::string_view text, bool inString, Output* out)
 {
+    static const MaybeEscaped maybe;
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!maybe.byte[c])
+            continue;
         const char* entity = nullptr;
         size_t entityLength = 0;
         switch (c) {

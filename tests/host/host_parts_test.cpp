@@ -463,6 +463,40 @@ TEST(HostTable, LongCellsAreCutAndMarked)
     EXPECT_EQ(expected, host::FormatTable(sheet, 9));
 }
 
+TEST(HostTable, Utf8TableIsTheAnsiTableConverted)
+{
+    // Lines of whole characters, a cut cell, control bytes, and a cell that ends in half
+    // a character (its line is converted whole).
+    Sheet sheet = MakeSheet({{"'名前", "'数", "'メモ"},
+                             {"'一二三四五六七八九十", "=12.5", "'a\tb\r\n"},
+                             {"'ﾃｽﾄ", "=-3", nullptr}});
+    const char halfCharacter[] = "ab\x82";
+    sheet.Set(2, 2, CellKind::Label, halfCharacter, sizeof halfCharacter - 1);
+    std::string table;
+    {
+        host::StringOutput out(&table);
+        host::WriteTable(sheet, 12, &out);
+    }
+    EXPECT_EQ(support::AnsiToUtf8(host::FormatTable(sheet, 12)), table);
+}
+
+TEST(HostDelimited, HalfCharactersAreConvertedWithTheirCellAlone)
+{
+    // A cell ending in a lead byte, first, inside and last in a row: the rest of its row
+    // keeps its own text.
+    const std::string half = "x\x82";
+    const std::string utf8Half = support::AnsiToUtf8(half);
+    for (unsigned column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        Sheet sheet = MakeSheet({{"'a", "'b", "'c"}, {"'名前", "=1", "'z"}});
+        sheet.Set(1, column, CellKind::Label, half.data(), half.size());
+        std::string expected[] = {"\"名前\"", "1", "\"z\""};
+        expected[column] = "\"" + utf8Half + "\"";
+        EXPECT_EQ("\"a\",\"b\",\"c\"\r\n" + expected[0] + "," + expected[1] + "," + expected[2] + "\r\n",
+                  host::FormatDelimited(sheet, host::Format::Csv, false));
+    }
+}
+
 TEST(HostDelimited, CsvQuotesLabelsAndLeavesNumbersBare)
 {
     Sheet sheet = MakeSheet({{"'名前", "'数", "'メモ"},
