@@ -6,6 +6,9 @@
 // out one, whatever the index does), the bytes it read from the file, and the ratio of
 // the time an entry costs late in the index to what it costs early (about 1 when each
 // read continues from its position, far above 1 if reads rescanned from the start).
+// The client trusts its caller's pointers (TrustCallerMemory=1): bounding each one
+// costs a fixed VirtualQuery a call, which is the oracle's, not the index's, and would
+// weigh on small batches only.
 #include <windows.h>
 
 #include <algorithm>
@@ -150,7 +153,7 @@ int main()
     }
     WIN32_FILE_ATTRIBUTE_DATA attributes = {};
     GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &attributes);
-    printf("fixture: %lu entries x %d columns, %lu bytes, written in %.2f s; best of %d rounds\n", kEntries,
+    printf("fixture: %lu entries x %d columns, %lu bytes, written in %.2f s; best of %d rounds, trusting client\n", kEntries,
            kColumns, attributes.nFileSizeLow, support::Seconds() - t0, kRuns);
 
     struct Setting {
@@ -170,7 +173,7 @@ int main()
     for (int run = 0; run < kRuns; ++run) {
         for (size_t i = 0; i < kSettings; ++i) {
             Walk walk;
-            if (!TimedWalk(ini, "[Tamby]\r\nDirectory=" + dir + "\r\n" + settings[i].line, &walk)) {
+            if (!TimedWalk(ini, "[Tamby]\r\nDirectory=" + dir + "\r\nTrustCallerMemory=1\r\n" + settings[i].line, &walk)) {
                 fprintf(stderr, "%s: read %lu entries, expected %lu\n", settings[i].name, walk.entries, kEntries);
                 support::RemoveTree(dir);
                 return 1;
