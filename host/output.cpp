@@ -100,9 +100,13 @@ bool FileOutput::Drain(const char* data, size_t size)
     while (size > 0) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, kFileWriteChunk));
         DWORD written = 0;
-        if (!WriteFile(file_, data, chunk, &written, nullptr) || written != chunk) {
-            // A write that takes fewer bytes without an error found the disk full.
-            error_ = written != chunk && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError();
+        if (!WriteFile(file_, data, chunk, &written, nullptr)) {
+            error_ = GetLastError();
+            return false;
+        }
+        // A write that takes fewer bytes without failing found the disk full.
+        if (written != chunk) {
+            error_ = ERROR_DISK_FULL;
             return false;
         }
         data += chunk;
@@ -120,6 +124,12 @@ bool FileOutput::Commit()
     bool ok = Flush();
     if (!ok && error_ == ERROR_SUCCESS)
         error_ = ERROR_WRITE_FAULT;
+    // A file system that takes writes into its cache (a share, a quota) may only find
+    // the disk full when the file reaches it.
+    if (ok && !FlushFileBuffers(file_)) {
+        ok = false;
+        error_ = GetLastError();
+    }
     HANDLE file = file_;
     file_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(file) && ok) {

@@ -77,7 +77,7 @@ public:
     explicit FileOutput(const std::wstring& path);
     ~FileOutput() override;
     bool IsOpen() const;
-    // Flushes, closes and moves the file into place. On failure GetLastError() tells
+    // Flushes the file to the disk, closes it and moves it into place. On failure GetLastError() tells
     // why (the first error met), and nothing is left beside the path.
     bool Commit();
 

@@ -94,6 +94,9 @@ bool ReplaceFile(const std::wstring& path, const std::string& bytes)
 
 std::wstring SystemErrorText(unsigned long code)
 {
+    // Said the same way however the failing call words it, in every language.
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+        return L"the disk is full";
     wchar_t* text = nullptr;
     DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -23,7 +23,7 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 bool CreateFolders(const std::wstring& folder);
 // Writes beside the file, then moves over it: the old file stays whole on failure.
 bool ReplaceFile(const std::wstring& path, const std::string& bytes);
-// The system's text for an error code, in one line.
+// The system's text for an error code, in one line; a full disk says so in English.
 std::wstring SystemErrorText(unsigned long code);
 
 }  // namespace host
