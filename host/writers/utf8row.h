@@ -20,6 +20,9 @@ public:
         return std::string_view(utf8_.data() + starts_[column], starts_[column + 1] - starts_[column]);
     }
 
+    // The bytes of all its texts.
+    size_t Bytes() const { return starts_.back(); }
+
 private:
     std::string utf8_;
     std::vector<size_t> starts_;  // where each cell's text starts; one more for the end

@@ -152,47 +152,72 @@ void WriteSheetStart(const Sheet& sheet, const std::vector<std::string>& names, 
     out->Write("<sheetData>");
 }
 
+// The most markup of a row and of a cell, beside the cell's text.
+constexpr size_t kMostRowMarkup = 32;
+constexpr size_t kMostCellMarkup = 96;
+
+template <size_t N>
+char* Put(char* at, const char (&literal)[N])
+{
+    memcpy(at, literal, N - 1);
+    return at + N - 1;
+}
+
+char* Put(char* at, std::string_view text)
+{
+    memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
 // Rows first to end - 1 (from 0); false when the text of a row cannot be converted.
-bool WriteSheetRows(const Sheet& sheet, const std::vector<std::string>& names, unsigned first, unsigned end,
+// Each row is put together in memory, then written whole. cellStarts holds each
+// column's "<c r=\"" and column name.
+bool WriteSheetRows(const Sheet& sheet, const std::vector<std::string>& cellStarts, unsigned first, unsigned end,
                     Output* out)
 {
     Utf8Row texts;
+    std::string xml;
     char number[16];
+    const unsigned columns = sheet.Columns();
     for (unsigned row = first; row < end; ++row) {
         if (!texts.Convert(sheet, row))
             return false;
+        size_t most = kMostRowMarkup + columns * kMostCellMarkup + texts.Bytes() * kMostXmlBytesPerByte;
+        if (xml.size() < most)
+            xml.resize(most);
         std::string_view rowNumber(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, row + 1).ptr - number));
-        bool opened = false;
-        for (unsigned column = 0; column < sheet.Columns(); ++column) {
+        char* const start = &xml[0];
+        char* at = start;
+        for (unsigned column = 0; column < columns; ++column) {
             CellKind kind = sheet.WrittenKind(row, column);
             std::string_view text = texts.Text(column);
             if (kind == CellKind::Empty || text.empty())
                 continue;
-            if (!opened) {
-                out->Write("<row r=\"");
-                out->Write(rowNumber);
-                out->Write("\">");
-                opened = true;
+            if (at == start) {
+                at = Put(at, "<row r=\"");
+                at = Put(at, rowNumber);
+                at = Put(at, "\">");
             }
-            out->Write("<c r=\"");
-            out->Write(names[column]);
-            out->Write(rowNumber);
-            out->Put('"');
+            at = Put(at, cellStarts[column]);
+            at = Put(at, rowNumber);
+            *at++ = '"';
             if (row == 0)
-                out->Write(kTitleStyle, sizeof kTitleStyle - 1);
+                at = Put(at, kTitleStyle);
             if (kind == CellKind::Number) {
-                out->Write("><v>");
-                out->Write(text);
-                out->Write("</v></c>");
+                at = Put(at, "><v>");
+                at = Put(at, text);
+                at = Put(at, "</v></c>");
                 continue;
             }
-            out->Write(NeedsPreservedSpace(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                                                 : " t=\"inlineStr\"><is><t>");
-            WriteXmlString(text, out);
-            out->Write("</t></is></c>");
+            at = NeedsPreservedSpace(text) ? Put(at, " t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                                           : Put(at, " t=\"inlineStr\"><is><t>");
+            at = PutXmlString(text, at);
+            at = Put(at, "</t></is></c>");
         }
-        if (opened)
-            out->Write("</row>");
+        if (at == start)
+            continue;
+        at = Put(at, "</row>");
+        out->Write(start, static_cast<size_t>(at - start));
     }
     return true;
 }
@@ -201,9 +226,11 @@ bool WriteSheetRows(const Sheet& sheet, const std::vector<std::string>& names, u
 bool AddSheetPart(const Sheet& sheet, ZipWriter* zip)
 {
     const unsigned columns = sheet.Columns();
-    std::vector<std::string> names(columns);
-    for (unsigned column = 0; column < columns; ++column)
+    std::vector<std::string> names(columns), cellStarts(columns);
+    for (unsigned column = 0; column < columns; ++column) {
         names[column] = ColumnName(column);
+        cellStarts[column] = "<c r=\"" + names[column];
+    }
     const RowBlocks blocks(sheet.Rows(), columns);
     auto write = [&](size_t block, Output* out) {
         if (block == 0) {
@@ -214,7 +241,7 @@ bool AddSheetPart(const Sheet& sheet, ZipWriter* zip)
             out->Write("</sheetData></worksheet>");
             return true;
         }
-        return WriteSheetRows(sheet, names, blocks.First(block - 1), blocks.End(block - 1), out);
+        return WriteSheetRows(sheet, cellStarts, blocks.First(block - 1), blocks.End(block - 1), out);
     };
     return zip->AddPart("xl/worksheets/sheet1.xml", blocks.Count() + 2, write,
                         L"the range's text cannot be converted to UTF-8");

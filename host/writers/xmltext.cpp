@@ -1,12 +1,16 @@
 // One pass over the text; runs of bytes that need no escape are written whole.
 #include "xmltext.h"
 
+#include <cstring>
+#include <string>
+
 namespace host {
 
 namespace {
 
 const char kHex[] = "0123456789ABCDEF";
 constexpr size_t kEscapeLength = 7;  // _xHHHH_
+static_assert(kEscapeLength <= kMostXmlBytesPerByte, "an escape of one byte fits");
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -21,11 +25,18 @@ bool IsEscapeAt(std::string_view text, size_t i)
     return true;
 }
 
-void WriteEscape(unsigned code, Output* out)
+char* PutEscape(unsigned code, char* at)
 {
     char escape[kEscapeLength] = {'_', 'x', kHex[(code >> 12) & 15], kHex[(code >> 8) & 15], kHex[(code >> 4) & 15],
                                   kHex[code & 15], '_'};
-    out->Write(escape, kEscapeLength);
+    memcpy(at, escape, kEscapeLength);
+    return at + kEscapeLength;
+}
+
+char* Put(char* at, const char* data, size_t size)
+{
+    memcpy(at, data, size);
+    return at + size;
 }
 
 // The characters XML 1.0 allows below the blank are TAB, LF and CR; of the rest only
@@ -53,8 +64,9 @@ struct MaybeEscaped {
     }
 };
 
-// Writes the text, escaping markup always and, in strings, the characters above.
-void WriteEscaped(std::string_view text, bool inString, Output* out)
+// Puts the text at at, escaping markup always and, in strings, the characters above;
+// returns the end.
+char* PutEscaped(std::string_view text, bool inString, char* at)
 {
     static const MaybeEscaped maybe;
     size_t run = 0;
@@ -77,27 +89,34 @@ void WriteEscaped(std::string_view text, bool inString, Output* out)
         bool nonCharacter = c == 0xEF && IsNonCharacterAt(text, i);
         if (!entity && !barred && !literalEscape && !nonCharacter)
             continue;
-        out->Write(text.data() + run, i - run);
+        at = Put(at, text.data() + run, i - run);
         run = i + 1;
         if (entity)
-            out->Write(entity, entityLength);
+            at = Put(at, entity, entityLength);
         else if (barred)
-            WriteEscape(c, out);
+            at = PutEscape(c, at);
         else if (literalEscape)
-            WriteEscape('_', out);
+            at = PutEscape('_', at);
         else {
-            WriteEscape(0xFFC0 | (static_cast<unsigned char>(text[i + 2]) & 0x3F), out);
+            at = PutEscape(0xFFC0 | (static_cast<unsigned char>(text[i + 2]) & 0x3F), at);
             run = i + 3;
             i += 2;
         }
     }
-    out->Write(text.data() + run, text.size() - run);
+    return Put(at, text.data() + run, text.size() - run);
+}
+
+void WriteEscaped(std::string_view text, bool inString, Output* out)
+{
+    std::string escaped(text.size() * kMostXmlBytesPerByte, '\0');
+    out->Write(escaped.data(), static_cast<size_t>(PutEscaped(text, inString, &escaped[0]) - escaped.data()));
 }
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
+char* PutXmlString(std::string_view utf8, char* at) { return PutEscaped(utf8, true, at); }
 void WriteXmlString(std::string_view utf8, Output* out) { WriteEscaped(utf8, true, out); }
 void WriteXmlAttribute(std::string_view utf8, Output* out) { WriteEscaped(utf8, false, out); }
 

@@ -12,8 +12,14 @@
 
 namespace host {
 
+// The most bytes that one byte of text takes escaped (_xHHHH_).
+constexpr size_t kMostXmlBytesPerByte = 7;
+
 // For the content of a string element (<t>).
 void WriteXmlString(std::string_view utf8, Output* out);
+// The same put at at, which has room for kMostXmlBytesPerByte bytes a byte of utf8;
+// returns the end.
+char* PutXmlString(std::string_view utf8, char* at);
 // For an attribute value in double quotes, of text without control characters.
 void WriteXmlAttribute(std::string_view utf8, Output* out);
 // True when a string element needs xml:space="preserve": its text begins or ends with
