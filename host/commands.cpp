@@ -24,7 +24,6 @@ namespace {
 // Terminal table: the widest a column is shown (longer cells end in "...").
 constexpr int kMaxShownWidth = 30;
 
-
 int Failure(int exitCode, const std::wstring& text)
 {
     PrintError(text);

@@ -121,8 +121,6 @@ void Print(Stream stream, const std::wstring& text)
     WriteBytes(handle, utf8.data(), utf8.size());
 }
 
-void PrintAnsi(Stream stream, const std::string& ansi) { Print(stream, AnsiToWide(ansi)); }
-
 void PrintError(const std::wstring& text) { Print(Stream::Err, L"sheethost: " + text + L"\n"); }
 
 }  // namespace host

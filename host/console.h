@@ -12,7 +12,6 @@ namespace host {
 enum class Stream { Out, Err };
 
 void Print(Stream stream, const std::wstring& text);
-void PrintAnsi(Stream stream, const std::string& ansi);
 // "sheethost: " and the text, on standard error.
 void PrintError(const std::wstring& text);
 

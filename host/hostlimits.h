@@ -19,7 +19,6 @@ constexpr unsigned kMaxRows = TESSIK_MAX_ROWS;
 constexpr size_t kOutputBufferBytes = 256 * 1024;
 constexpr size_t kFileWriteChunk = 1u << 20;
 
-
 // The installed client: registry key (HKLM) with one subkey per version, values Path
 // (folder) and Name (program file); its library.
 constexpr const wchar_t* kClientKey = L"Software\\Pivra\\Tamby";

@@ -73,8 +73,6 @@ std::string WideToUtf8(const std::wstring& wide)
     return utf8;
 }
 
-std::string AnsiToUtf8(const std::string& ansi) { return WideToUtf8(AnsiToWide(ansi)); }
-
 bool WideToAnsi(const std::wstring& wide, std::string* ansi)
 {
     ansi->clear();

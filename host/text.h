@@ -11,7 +11,6 @@ namespace host {
 
 std::wstring AnsiToWide(const std::string& ansi);
 std::string WideToUtf8(const std::wstring& wide);
-std::string AnsiToUtf8(const std::string& ansi);
 // False when a character has no form in the ANSI code page (nothing is guessed).
 bool WideToAnsi(const std::wstring& wide, std::string* ansi);
 

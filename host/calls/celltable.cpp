@@ -26,7 +26,6 @@ constexpr char kNumberPrefix = TESSIK_NUMBER_PREFIX;
 constexpr unsigned kTextSampleRows = 1024;
 constexpr unsigned kTextReserveQuarters = 5;
 
-
 // Size of the global memory block that starts at block; 0 when it is none.
 size_t GlobalBlockSize(const void* block)
 {

@@ -21,7 +21,6 @@ constexpr Status kUnknownServer = 0x020A;
 constexpr Status kPathTooLong = 0x020B;
 constexpr Status kFileIo = 0x020E;
 constexpr Status kNotFound = 0x0206;
-constexpr Status kRange = 0x0207;
 
 constexpr WORD kTranslateToClient = 0;    // OSTranslate's modes: ANSI to the client's UTF-8
 constexpr WORD kTranslateFromClient = 1;  // and back

@@ -27,7 +27,6 @@ public:
     void Close(client::DatabaseHandle db) const { close_(db); }
     // A text of the client's character set in ANSI; false when it cannot be translated.
     bool FromClient(const std::string& text, std::string* ansi) const;
-    const Module& Client() const { return client_; }
 
 private:
     const Module& client_;

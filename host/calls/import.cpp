@@ -19,7 +19,6 @@ namespace {
 constexpr unsigned kMaxRowsWithSpreadsheetKey = TESSIK_MAX_ROWS_LIMITED;
 constexpr const wchar_t* kSpreadsheetKey = L"" TESSIK_ROW_LIMIT_KEY;
 
-
 class TermGuard {
 public:
     explicit TermGuard(TermTessikProc term) : term_(term) {}

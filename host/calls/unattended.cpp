@@ -30,7 +30,6 @@ constexpr const wchar_t* kWineNullDriver = L"null";
 // The static control that holds a message box's text.
 constexpr int kMessageBoxTextId = 0xFFFF;
 
-
 constexpr UINT_PTR kAnswerTimer = 0x5348;  // any id of our own
 const char kDialogClass[] = "#32770";
 constexpr int kTextSize = 1024;

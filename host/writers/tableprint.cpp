@@ -140,7 +140,6 @@ void WriteLines(const Sheet& sheet, int maxWidth, bool utf8, Output* out)
     auto lines = [&](unsigned first, unsigned end, Output* block) {
         std::string line, scratch, converted;
         std::string room(utf8 ? lineRoom : 0, '\0');
-        std::wstring wide;
         for (unsigned row = first; row < end; ++row) {
             size_t length = utf8 ? layOutUtf8(row, &scratch, &room[0]) : 0;
             if (length > 0) {
@@ -148,8 +147,8 @@ void WriteLines(const Sheet& sheet, int maxWidth, bool utf8, Output* out)
             } else {
                 // A line the tables cannot give is laid out in ANSI and converted whole.
                 layOut(row, &line);
-                if (utf8 && (!ToWide(line.data(), line.size(), CP_ACP, &wide) ||
-                             !WideToUtf8(wide.data(), wide.size(), &converted)))
+                converted.clear();
+                if (utf8 && !converter.Append(line.data(), line.size(), &converted))
                     return false;
                 block->Write(utf8 ? converted : line);
             }

@@ -27,7 +27,6 @@ constexpr double kMaxColumnWidth = 60;
 constexpr double kColumnMargin = 2;
 constexpr size_t kMaxSheetNameLength = 31;
 
-
 const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 const char kMainNamespace[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char kRelationshipsNamespace[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";

@@ -19,7 +19,6 @@ constexpr int kDeflateLevel = 1;
 constexpr int kDeflateMemoryLevel = 8;
 constexpr size_t kDeflateSlack = 64;
 
-
 constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
 constexpr uint32_t kEndSignature = 0x06054b50;

@@ -103,6 +103,12 @@ protected:
         ASSERT_TRUE(Contains(install.out, "  server    srv01 = " + dir_ + "\\servers\\srv01\n")) << install.out;
         ASSERT_TRUE(Contains(install.out, "  built     " + dir_ + "\\servers\\srv01\\hr\\staff.tdb <- ")) << install.out;
     }
+    // InstallSamples; false when the test is to stop there (skipped, or the install failed).
+    bool SamplesInstalled()
+    {
+        InstallSamples();
+        return !IsSkipped() && !HasFatalFailure();
+    }
 
     // A database of the test's own in the client's data folder.
     void AddDatabase(const std::string& file, const std::string& json)
@@ -285,8 +291,7 @@ TEST_F(HostSampleClient, InstallClientRefusals)
 
 TEST_F(HostSampleClient, ImportedViewsMatchTheirCsvByteForByte)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     struct Case { const char* name; std::string arguments; const char* expected; } cases[] = {
         {"categorised view with every column class and a long cell",
@@ -312,8 +317,7 @@ TEST_F(HostSampleClient, ImportedViewsMatchTheirCsvByteForByte)
 
 TEST_F(HostSampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     std::string xlsx = root_ + "\\out.xlsx";
     std::string csv = root_ + "\\out.csv";
@@ -338,8 +342,7 @@ TEST_F(HostSampleClient, WorkbookBesideTheCsvAndFilesThatCannotBeWritten)
 // name a temporary file would take; a failed write leaves no temporary file behind.
 TEST_F(HostSampleClient, OutputsNeverReplaceFilesTheyDidNotWrite)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     std::string database = dir_ + "\\data\\sales\\daily.tdb";
     std::string customers = dir_ + "\\servers\\srv01\\sales\\customers.tdb";
@@ -391,8 +394,7 @@ TEST_F(HostSampleClient, OutputsNeverReplaceFilesTheyDidNotWrite)
 
 TEST_F(HostSampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     ProgramResult import = RunHost("import --server srv01 --file sales\\customers.tdb --view ByCompany");
     ASSERT_EQ(0u, import.exitCode) << import.err;
@@ -410,8 +412,7 @@ TEST_F(HostSampleClient, TableOnAPipeIsUtf8WithTheTitlesAsHeader)
 
 TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     // 257 output columns: one more than a range may have.
     std::string wide = "{\"kind\": \"database\", \"title\": \"wide\", \"views\": [{\"name\": \"Wide\", \"columns\": [";
@@ -476,7 +477,8 @@ TEST_F(HostSampleClient, EveryResultCodeHasItsMessageAndExitCode)
 
 TEST_F(HostSampleClient, ViewsListsEachViewWithItsAliasesInTheDatabasesOrder)
 {
-    InstallSamples();
+    if (!SamplesInstalled())
+        return;
     ProgramResult local = RunHost("views --file sales\\daily.tdb");
     EXPECT_EQ(0u, local.exitCode) << local.err;
     // On a pipe the list is UTF-8, as the table is.
@@ -494,8 +496,7 @@ TEST_F(HostSampleClient, ViewsListsEachViewWithItsAliasesInTheDatabasesOrder)
 
 TEST_F(HostSampleClient, LongCellsAreLoggedAndTheWarningIsPrintedUnattended)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     ProgramResult import = RunHost("import --file sales\\daily.tdb --view ByPerson --unattended");
     ASSERT_EQ(0u, import.exitCode) << import.err;
@@ -574,8 +575,7 @@ TEST_F(HostSampleClient, LongCellsOfFourHostsAtOnceAreAllLoggedUnderTheirOwnHead
 
 TEST_F(HostSampleClient, UnattendedBrowseTakesTheDatabaseSelectedOnOpening)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     ProgramResult pick = RunHost("pick --unattended");
     ASSERT_EQ(0u, pick.exitCode) << pick.err;
@@ -593,8 +593,7 @@ TEST_F(HostSampleClient, UnattendedBrowseTakesTheDatabaseSelectedOnOpening)
 
 TEST_F(HostSampleClient, UnattendedBrowseNeverHangs)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     struct Case { const char* name; const char* workspace; const char* out; const char* err; } cases[] = {
         {"a workspace without databases: OK on the empty tree",
@@ -621,8 +620,7 @@ TEST_F(HostSampleClient, UnattendedBrowseNeverHangs)
 // prefix where no one sees a window. None of them may wait for a person.
 TEST_F(HostSampleClient, ReadmeCommandsNeverWaitForAPerson)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     std::string tool = Quote(support::ExeDir() + "\\tambymkdb.exe");
     std::string mine = FromUnix(TAMBY_HOST_FIXTURE_DIR) + "\\mine.json";
@@ -669,8 +667,7 @@ TEST_F(HostSampleClient, ReadmeCommandsNeverWaitForAPerson)
 
 TEST_F(HostSampleClient, OutputsToStandardOutputAndToOneFileOnlyOnce)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     const std::string view = "--file " + Quote("sales\\daily.tdb") + " --view " + Quote(U("担当者別"));
     ProgramResult csv = RunHost("import " + view + " --csv - --unattended");
@@ -799,8 +796,7 @@ TEST(HostSheethostArguments, OverLongAndMissingArguments)
 // "担当者別" through its literal and prints the same table sheethost does.
 TEST_F(HostSampleClient, TheHostingGuidesSampleRunsAsPrinted)
 {
-    InstallSamples();
-    if (IsSkipped())
+    if (!SamplesInstalled())
         return;
     const std::string sample = support::ExeDir() + "\\hosting_import.exe";
     ASSERT_TRUE(support::FileExists(sample)) << "the hosting_sample target builds it";
