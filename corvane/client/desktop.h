@@ -54,7 +54,7 @@ private:
     int ReadWorkspace(DBHANDLE db, WorkspaceBlocks* blocks);
     void ReadPages(DBHANDLE db, NOTEID id, WORD pages);
     int ReadDatabases(DBHANDLE db, NOTEID id, unsigned long offset, WORD count, unsigned long entrySize,
-                      ClientBlock* current);
+                      ClientBlock& chunk);
     void AddDatabase(ByteReader& entry);
 
     res* resources;

@@ -143,7 +143,7 @@ int desktop::ReadWorkspace(DBHANDLE db, WorkspaceBlocks* blocks)
     ReadPages(db, id, pageCount);
     if (databases == 0)
         return 1;
-    return ReadDatabases(db, id, entryOffset, databases, entrySize, &blocks->chunk);
+    return ReadDatabases(db, id, entryOffset, databases, entrySize, blocks->chunk);
 }
 
 // Page records for the first DESKTOP_MAX_PAGES page entries. A failure here leaves
@@ -246,9 +246,8 @@ static bool ConvertVersion7(ClientBlock& chunk, unsigned long n)
 }
 
 int desktop::ReadDatabases(DBHANDLE db, NOTEID id, unsigned long offset, WORD count, unsigned long entrySize,
-                           ClientBlock* current)
+                           ClientBlock& chunk)
 {
-    ClientBlock& chunk = *current;
     for (unsigned long remaining = count; remaining > 0;) {
         unsigned long n = remaining < DESKTOP_CHUNK_ENTRIES ? remaining : DESKTOP_CHUNK_ENTRIES;
         chunk.Release();

@@ -6,7 +6,6 @@
 
 #include "ini.h"
 #include "pinlayout.h"
-#include "services.h"
 #include "textcursor.h"
 
 ini::ini() : readOnly(0), keyList(nullptr), keyCursor(nullptr)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/characterstep.h"
 #include "limits.h"
 #include "services.h"
 #include "textcursor.h"
@@ -41,9 +42,8 @@ void servicesTrimToPath(char* path)
             directoryEnd = walk.Position();
     }
     int directoryLength = static_cast<int>(directoryEnd - directory);
-    if (directoryLength > DIRECTORY_PART_MAX) {
+    if (directoryLength > DIRECTORY_PART_MAX)
         directoryLength = static_cast<int>(WholeCharacterLength(directory, DIRECTORY_PART_MAX));
-    }
     directory[directoryLength] = '\0';
 }
 
@@ -82,7 +82,7 @@ int servicesIsDBCSLeadByte(char* text, char* at)
     TextCursor walk(text, at + 1);
     while (!walk.AtEnd()) {
         if (walk.Position() == at)
-            return IsLeadByte(static_cast<unsigned char>(*at)) ? 1 : 0;
+            return CharacterBytesNeeded(static_cast<unsigned char>(*at)) > 1 ? 1 : 0;
         walk.Next();
     }
     return 0;

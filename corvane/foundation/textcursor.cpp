@@ -35,8 +35,6 @@ bool TextCursor::Next()
     return true;
 }
 
-bool IsLeadByte(unsigned char byte) { return CharacterBytesNeeded(byte) > 1; }
-
 size_t WholeCharacterLength(const char* text, size_t length)
 {
     const char* end = text + length;

@@ -26,10 +26,6 @@ private:
     const char* end;
 };
 
-// True when byte starts a character of more than one byte: a lead byte of a
-// double-byte code page, the first byte of a UTF-8 sequence under code page 65001.
-bool IsLeadByte(unsigned char byte);
-
 // Bytes of the first length bytes of text that hold whole characters: a last character
 // whose bytes run past length (or into a terminator) is left out.
 size_t WholeCharacterLength(const char* text, size_t length);

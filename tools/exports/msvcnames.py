@@ -4,8 +4,9 @@ own compiler (the MSVC ABI) beside g++'s.
 
 clang mangles the public headers' declarations for both ABIs (i686-pc-windows-msvc and
 i686-w64-mingw32); each declaration that g++ exports gets its MSVC name as an alias of
-the g++ one. Constructors go to the thunks of corvane/msvcabi.cpp (they return the
-object), virtual tables to the labels that CORVANE_MSVC_VTABLE puts at their first slot.
+the g++ one. Constructors go to the thunks of corvane/browser/msvcconstructors.cpp
+(they return the object), virtual tables to the labels that CORVANE_MSVC_VTABLE puts
+at their first slot.
 
 usage: msvcnames.py SOURCE_ROOT GNU_NAMES_FILE
   the second argument lists the g++ export names, one a line; - reads them from stdin.
@@ -70,15 +71,15 @@ def main():
     lines = []
     for key, (kind, gnu_name) in gnu.items():
         owner = key[0]
+        target = None
         if kind == "CXXDestructorDecl":
             # g++ names the complete destructor D1; MSVC's is ??1, public and virtual.
             gnu_name = gnu_name.replace("D2Ev", "D1Ev")
-            msvc_name, target = "??1%s@@UAE@XZ" % owner, None
-        else:
-            if key not in msvc:
-                continue
+            msvc_name = "??1%s@@UAE@XZ" % owner
+        elif key in msvc:
             msvc_name = msvc[key][1]
-            target = None
+        else:
+            continue
         if kind == "CXXConstructorDecl":
             gnu_name = gnu_name.replace("C2E", "C1E")
             copy = "@@QAE@ABV0@@Z" in msvc_name

@@ -1,6 +1,6 @@
 // The browse dialog as other programs reach it: template 103 run with the exported
-// procedure and a browse object of their own, a host that calls in again while the
-// dialog is open, and the listview members that are exported (and those that are not).
+// procedure and a browse object of their own, and a host that calls in again while the
+// dialog is open.
 #include <windows.h>
 
 #include "corvane/browser/listview.h"
