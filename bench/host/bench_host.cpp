@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     const DWORD_PTR twoCores = bench::TwoCores();
     printf("host: sheethost on the %lu x %d mixed view against the import alone, %d runs, %s\n",
            bench::kMixedEntries, bench::kMixedColumns, kRuns, bench::ModeName(bench::ClientMode::kTrusting));
-    int met = 0, figures = 0;
+    bench::Goals goals;
     bool ran = true;
     for (DWORD_PTR affinity : {static_cast<DWORD_PTR>(0), twoCores}) {
         Program alone = {"import alone", support::Quote(Self()) + " import-alone " + support::Quote(aloneFile)};
@@ -132,11 +132,10 @@ int main(int argc, char** argv)
             continue;
         for (size_t i = 1; i < programs.size(); ++i) {
             std::string name = std::string("sheethost ") + programs[i].name + " / import, 2 cores";
-            ++figures;
-            met += bench::PrintFigure(name.c_str(), programs[i].ratios, kTwoCoreGoal) ? 1 : 0;
+            goals.Figure(name, programs[i].ratios, kTwoCoreGoal);
         }
     }
     if (ran)
-        bench::PrintGoals(met, figures);
+        goals.Print();
     return ran ? 0 : 1;
 }
