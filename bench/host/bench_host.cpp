@@ -37,13 +37,6 @@ struct Program {
     std::vector<double> ratios, cpuRatios;  // against the import alone
 };
 
-std::string Self()
-{
-    char self[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    return std::string(self, length);
-}
-
 // Every program once per run, in turn, on the cores of affinity (0: all); false when one
 // failed.
 bool Measure(DWORD_PTR affinity, const std::string& aloneFile, Program* alone, std::vector<Program>* programs)
@@ -116,7 +109,8 @@ int main(int argc, char** argv)
     bench::Goals goals;
     bool ran = true;
     for (DWORD_PTR affinity : {static_cast<DWORD_PTR>(0), twoCores}) {
-        Program alone = {"import alone", support::Quote(Self()) + " import-alone " + support::Quote(aloneFile)};
+        Program alone = {"import alone",
+                         support::Quote(support::ExePath()) + " import-alone " + support::Quote(aloneFile)};
         std::vector<Program> programs = {
             {"empty process (sheethost help)", sheethost + " help"},
             {"table", import},

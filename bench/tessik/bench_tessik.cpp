@@ -146,10 +146,8 @@ int RunFresh(int argc, char** argv)
 // Runs this program with the arguments; what it printed, empty when it failed.
 std::string Fresh(const std::string& arguments)
 {
-    char self[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    support::ProgramResult child =
-        support::RunProgram(support::Quote(std::string(self, length)) + " " + arguments, kChildTimeoutMs);
+    support::ProgramResult child = support::RunProgram(support::Quote(support::ExePath()) + " " + arguments,
+                                                       kChildTimeoutMs);
     if (!child.started || child.timedOut || child.exitCode != 0) {
         printf("  %s: failed (exit code %lu)\n", arguments.c_str(), child.exitCode);
         return std::string();
