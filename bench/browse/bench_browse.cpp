@@ -324,7 +324,7 @@ int main()
         " the client into a plain dialog's tree), %d runs each\n",
         kRuns);
     const std::string workspace = installed.client.dataDir + "\\" + WORKSPACE_FILE_NAME;
-    int met = 0, figures = 0;
+    bench::Goals goals;
     for (const Size& size : kSizes) {
         if (!WriteWorkspace(workspace, size))
             return 1;
@@ -338,9 +338,8 @@ int main()
         }
         std::string name = "browse / floor, " + std::to_string(size.pages) + " x " +
                            std::to_string(size.databasesPerPage);
-        ++figures;
-        met += bench::PrintFigure(name.c_str(), measured.ratios, kGoal) ? 1 : 0;
+        goals.Figure(name, measured.ratios, kGoal);
     }
-    bench::PrintGoals(met, figures);
+    goals.Print();
     return 0;
 }

@@ -27,17 +27,18 @@ std::string MinMedian(const std::vector<double>& values)
     return text;
 }
 
-bool PrintFigure(const char* name, const std::vector<double>& values, double goal)
+void Goals::Figure(const std::string& name, const std::vector<double>& values, double goal)
 {
     bool met = !values.empty() && Median(values) <= goal;
-    printf("%s: min %.3f, median %.3f (goal: at most %.2f, %s)\n", name, Min(values), Median(values), goal,
+    printf("%s: %s (goal: at most %.2f, %s)\n", name.c_str(), MinMedian(values).c_str(), goal,
            met ? "met" : "not met");
-    return met;
+    ++figures_;
+    met_ += met ? 1 : 0;
 }
 
-void PrintGoals(int met, int figures)
+void Goals::Print() const
 {
-    printf("goals met: %d of %d\n", met, figures);
+    printf("goals met: %d of %d\n", met_, figures_);
 }
 
 }  // namespace bench

@@ -15,11 +15,19 @@ double Median(std::vector<double> values);
 // "min 0.123, median 0.456" of seconds or ratios, for the lines around a figure.
 std::string MinMedian(const std::vector<double>& values);
 
-// Prints the figure's line; whether its median meets the goal (false when it has no runs).
-bool PrintFigure(const char* name, const std::vector<double>& values, double goal);
+// A benchmark's figures, each printed as it is taken, and how many met their goals.
+class Goals {
+public:
+    // Prints the figure's line; its goal is met when its median is at most goal (never
+    // when it has no runs).
+    void Figure(const std::string& name, const std::vector<double>& values, double goal);
+    // The closing line: how many goals were met.
+    void Print() const;
 
-// The closing line: how many goals were met.
-void PrintGoals(int met, int figures);
+private:
+    int met_ = 0;
+    int figures_ = 0;
+};
 
 }  // namespace bench
 

@@ -5,6 +5,10 @@
 
 namespace bench {
 
+namespace {
+
+// Numbers, texts (ASCII and Japanese), times and text lists in turn across the columns,
+// a fifth of them indented entries with empty values that inherit.
 void MixedEntry(DWORD index, int columns, tambywriter::Entry* entry)
 {
     using tambywriter::Value;
@@ -31,6 +35,8 @@ void MixedEntry(DWORD index, int columns, tambywriter::Entry* entry)
         }
     }
 }
+
+}  // namespace
 
 bool WriteView(const std::string& path, int columns, DWORD entries,
                std::function<void(DWORD, tambywriter::Entry*)> generate)

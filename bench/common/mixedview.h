@@ -19,16 +19,14 @@ constexpr int kWidestColumns = 256;
 // The name of the one view of every database written here.
 constexpr const char* kViewName = "bench";
 
-// Numbers, texts (ASCII and Japanese), times and text lists in turn across the columns,
-// a fifth of them indented entries with empty values that inherit.
-void MixedEntry(DWORD index, int columns, tambywriter::Entry* entry);
-
 // A database of one view of that name with columns titled "column 1", "column 2", ...
 // and entries made by generate; prints why on failure.
 bool WriteView(const std::string& path, int columns, DWORD entries,
                std::function<void(DWORD, tambywriter::Entry*)> generate);
 
-// The mixed view of kMixedEntries entries and that many columns.
+// The mixed view of kMixedEntries entries and that many columns: numbers, texts (ASCII
+// and Japanese), times and text lists in turn across the columns, a fifth of them
+// indented entries with empty values that inherit.
 bool WriteMixedView(const std::string& path, int columns);
 
 }  // namespace bench

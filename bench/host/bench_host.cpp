@@ -37,13 +37,6 @@ struct Program {
     std::vector<double> ratios, cpuRatios;  // against the import alone
 };
 
-std::string Self()
-{
-    char self[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    return std::string(self, length);
-}
-
 // Every program once per run, in turn, on the cores of affinity (0: all); false when one
 // failed.
 bool Measure(DWORD_PTR affinity, const std::string& aloneFile, Program* alone, std::vector<Program>* programs)
@@ -113,10 +106,11 @@ int main(int argc, char** argv)
     const DWORD_PTR twoCores = bench::TwoCores();
     printf("host: sheethost on the %lu x %d mixed view against the import alone, %d runs, %s\n",
            bench::kMixedEntries, bench::kMixedColumns, kRuns, bench::ModeName(bench::ClientMode::kTrusting));
-    int met = 0, figures = 0;
+    bench::Goals goals;
     bool ran = true;
     for (DWORD_PTR affinity : {static_cast<DWORD_PTR>(0), twoCores}) {
-        Program alone = {"import alone", support::Quote(Self()) + " import-alone " + support::Quote(aloneFile)};
+        Program alone = {"import alone",
+                         support::Quote(support::ExePath()) + " import-alone " + support::Quote(aloneFile)};
         std::vector<Program> programs = {
             {"empty process (sheethost help)", sheethost + " help"},
             {"table", import},
@@ -132,11 +126,10 @@ int main(int argc, char** argv)
             continue;
         for (size_t i = 1; i < programs.size(); ++i) {
             std::string name = std::string("sheethost ") + programs[i].name + " / import, 2 cores";
-            ++figures;
-            met += bench::PrintFigure(name.c_str(), programs[i].ratios, kTwoCoreGoal) ? 1 : 0;
+            goals.Figure(name, programs[i].ratios, kTwoCoreGoal);
         }
     }
     if (ran)
-        bench::PrintGoals(met, figures);
+        goals.Print();
     return ran ? 0 : 1;
 }

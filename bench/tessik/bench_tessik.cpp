@@ -146,10 +146,8 @@ int RunFresh(int argc, char** argv)
 // Runs this program with the arguments; what it printed, empty when it failed.
 std::string Fresh(const std::string& arguments)
 {
-    char self[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    support::ProgramResult child =
-        support::RunProgram(support::Quote(std::string(self, length)) + " " + arguments, kChildTimeoutMs);
+    support::ProgramResult child = support::RunProgram(support::Quote(support::ExePath()) + " " + arguments,
+                                                       kChildTimeoutMs);
     if (!child.started || child.timedOut || child.exitCode != 0) {
         printf("  %s: failed (exit code %lu)\n", arguments.c_str(), child.exitCode);
         return std::string();
@@ -159,18 +157,8 @@ std::string Fresh(const std::string& arguments)
 
 // ---- the figures ------------------------------------------------------------------------
 
-struct Tally {
-    int met = 0;
-    int figures = 0;
-    void Add(bool figureMet)
-    {
-        ++figures;
-        met += figureMet ? 1 : 0;
-    }
-};
-
 // The import and its floor on the mixed view, in turn, in this process.
-bool ImportAgainstFloor(const support::TestClient& client, ClientMode mode, double goal, Tally* tally)
+bool ImportAgainstFloor(const support::TestClient& client, ClientMode mode, double goal, bench::Goals* goals)
 {
     bench::UseClientMode(client, mode);
     std::vector<double> imports, floors, ratios;
@@ -194,12 +182,12 @@ bool ImportAgainstFloor(const support::TestClient& client, ClientMode mode, doub
     printf("  %s, %lu x %lu: import %s s, floor %s s\n", bench::ModeName(mode), columns, rows,
            bench::MinMedian(imports).c_str(), bench::MinMedian(floors).c_str());
     std::string name = std::string("import / floor, ") + bench::ModeName(mode);
-    tally->Add(bench::PrintFigure(name.c_str(), ratios, goal));
+    goals->Figure(name, ratios, goal);
     return true;
 }
 
 // The third import of a fresh process against its first.
-bool Drift(Tally* tally)
+bool Drift(bench::Goals* goals)
 {
     std::vector<double> ratios;
     for (int run = 0; run < kFreshRuns; ++run) {
@@ -208,11 +196,11 @@ bool Drift(Tally* tally)
             return false;
         ratios.push_back(third / first);
     }
-    tally->Add(bench::PrintFigure("third import / first, trusting client", ratios, kDriftGoal));
+    goals->Figure("third import / first, trusting client", ratios, kDriftGoal);
     return true;
 }
 
-bool Largest(const support::TestClient& client, Tally* tally)
+bool Largest(const support::TestClient& client, bench::Goals* goals)
 {
     const std::string sizesFile = client.dir + "\\blocks.txt";
     const std::string importArguments = "largest import " + support::Quote(sizesFile);
@@ -241,8 +229,8 @@ bool Largest(const support::TestClient& client, Tally* tally)
            bench::MinMedian(floors).c_str());
     printf("  committed while the table is held: import %s MiB, its table and cells alone %.1f MiB\n",
            bench::MinMedian(held).c_str(), blocks);
-    tally->Add(bench::PrintFigure("largest mixed view: import / floor", ratios, kLargestTimeGoal));
-    tally->Add(bench::PrintFigure("largest mixed view: memory / floor", memory, kLargestMemoryGoal));
+    goals->Figure("largest mixed view: import / floor", ratios, kLargestTimeGoal);
+    goals->Figure("largest mixed view: memory / floor", memory, kLargestMemoryGoal);
     return true;
 }
 
@@ -306,18 +294,18 @@ int main(int argc, char** argv)
                  bench::WriteMixedView(client.dataDir + "\\" + kWidestFile, bench::kWidestColumns);
     printf("import against its floor (ratios of runs taken in turn; the views written in %.1f s)\n",
            support::Seconds() - start);
-    Tally tally;
-    bool ran = ready && ImportAgainstFloor(client, ClientMode::kTrusting, kTrustingGoal, &tally) &&
-               ImportAgainstFloor(client, ClientMode::kChecking, kCheckingGoal, &tally);
+    bench::Goals goals;
+    bool ran = ready && ImportAgainstFloor(client, ClientMode::kTrusting, kTrustingGoal, &goals) &&
+               ImportAgainstFloor(client, ClientMode::kChecking, kCheckingGoal, &goals);
     if (ran) {
         CompareListPlaces(client, ClientMode::kChecking);
         CompareListPlaces(client, ClientMode::kTrusting);
     }
     // The rest measures the import, not the client: the fresh processes inherit the mode.
     bench::UseClientMode(client, ClientMode::kTrusting);
-    ran = ran && Drift(&tally) && Largest(client, &tally);
+    ran = ran && Drift(&goals) && Largest(client, &goals);
     if (ran)
-        bench::PrintGoals(tally.met, tally.figures);
+        goals.Print();
     support::RemoveTree(client.dir.substr(0, client.dir.find_last_of('\\')));
     return ran ? 0 : 1;
 }

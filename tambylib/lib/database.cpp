@@ -2,8 +2,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "constants.h"
 #include "callerpointer.h"
+#include "constants.h"
 #include "exportcall.h"
 #include "handles.h"
 #include "memory.h"

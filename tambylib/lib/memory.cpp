@@ -190,11 +190,6 @@ bool FindLocked(const void* pointer, size_t size, size_t* available)
     return true;
 }
 
-size_t ReadableBytes(const void* pointer, size_t wanted)
-{
-    return CallerExtent(pointer, wanted, Access::kRead);
-}
-
 void CountBlocks(DWORD* callerBlocks, DWORD* locks)
 {
     *callerBlocks = 0;

@@ -30,12 +30,6 @@ bool BlockSize(MEMHANDLE handle, DWORD* size);
 // the bytes from pointer to the end of that block.
 bool FindLocked(const void* pointer, size_t size, size_t* available);
 
-// How many of the wanted bytes at pointer may be read: those up to the end of the
-// locked block that holds pointer or, for the caller's own memory, those up to the end
-// of the committed readable region that holds it now (VirtualQuery at every call).
-// 0 for the library's memory outside a locked block.
-size_t ReadableBytes(const void* pointer, size_t wanted);
-
 void CountBlocks(DWORD* callerBlocks, DWORD* locks);
 
 // Internal access for NewBlock's fill: the bytes of a block while it is being filled.

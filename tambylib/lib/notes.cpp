@@ -13,8 +13,8 @@
 #include "objects.h"
 #include "runtime.h"
 #include "tambylib/format/bytereader.h"
-#include "tambylib/tambydiag.h"
 #include "tambylib/format/tambyformat.h"
+#include "tambylib/tambydiag.h"
 
 namespace tamby {
 

@@ -72,7 +72,7 @@ constexpr size_t kLongestList = 0xFFFF;
 // answered and is misuse. A list that runs past its bound is answered: it does not fit.
 bool ReadTextList(const void* list, tambyfmt::TextListView* view)
 {
-    size_t available = ReadableBytes(list, kLongestList);
+    size_t available = CallerExtent(list, kLongestList, Access::kRead);
     if (available == 0) {
         CountMisuse(Misuse::kUnboundedList);
         return false;

@@ -57,11 +57,16 @@ std::string ScratchDir(const char* tag)
     return dir;
 }
 
-std::string ExeDir()
+std::string ExePath()
 {
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string dir(path, length);
+    return std::string(path, length);
+}
+
+std::string ExeDir()
+{
+    std::string dir = ExePath();
     size_t slash = dir.find_last_of('\\');
     return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }

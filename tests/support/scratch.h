@@ -9,7 +9,8 @@ namespace support {
 // A new, empty folder under %TEMP%\tamby-tests, unique per call; no trailing backslash.
 // It is removed with everything in it when the process ends.
 std::string ScratchDir(const char* tag);
-// The folder of the running test executable (build/bin), no trailing backslash.
+// The running executable's path, and its folder (build/bin), no trailing backslash.
+std::string ExePath();
 std::string ExeDir();
 bool WriteBytes(const std::string& path, const std::string& bytes);
 // The whole file; empty when it cannot be read (see FileExists).
