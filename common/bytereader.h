@@ -3,8 +3,8 @@
 // was, instead of running past the end. Shared by Corvane's workspace reader, Tessik's
 // design and entry readers and the sample host's cell table reader. Values are
 // little-endian and not aligned.
-#ifndef CLIENT_BYTEREADER_H
-#define CLIENT_BYTEREADER_H
+#ifndef COMMON_BYTEREADER_H
+#define COMMON_BYTEREADER_H
 
 #include <windows.h>
 

@@ -9,16 +9,14 @@ namespace {
 // would take a lock on its first call, which the threads library allocates and keeps.
 const UINT ansiCodePage = GetACP();
 
-UINT AnsiCodePage() { return ansiCodePage; }
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
 size_t CharacterBytesNeeded(unsigned char first)
 {
-    if (AnsiCodePage() != CP_UTF8)
-        return IsDBCSLeadByteEx(AnsiCodePage(), first) ? 2 : 1;
+    if (ansiCodePage != CP_UTF8)
+        return IsDBCSLeadByteEx(ansiCodePage, first) ? 2 : 1;
     if (first >= 0xC2 && first <= 0xDF)
         return 2;
     if (first >= 0xE0 && first <= 0xEF)
@@ -31,7 +29,7 @@ size_t CharacterBytesNeeded(unsigned char first)
 size_t CharacterSize(const char* at, size_t available, bool* half)
 {
     const size_t needed = CharacterBytesNeeded(static_cast<unsigned char>(*at));
-    const bool utf8 = AnsiCodePage() == CP_UTF8;
+    const bool utf8 = ansiCodePage == CP_UTF8;
     size_t size = 1;
     while (size < needed && size < available &&
            (!utf8 || IsContinuation(static_cast<unsigned char>(at[size]))))

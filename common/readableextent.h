@@ -1,8 +1,8 @@
 // How far memory may be read from a pointer: to the end of the committed, readable
 // region that holds it. Where the client library reports no size for memory it hands
 // out, this is the bound its bytes are read within.
-#ifndef CLIENT_READABLEEXTENT_H
-#define CLIENT_READABLEEXTENT_H
+#ifndef COMMON_READABLEEXTENT_H
+#define COMMON_READABLEEXTENT_H
 
 #include <windows.h>
 

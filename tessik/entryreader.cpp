@@ -101,7 +101,7 @@ int BuildCellTable(ViewImportState* state, ViewCellTable** table)
         result = TESSIK_FAILED;
     if (result == TESSIK_OK)
         result = ReadEntries(state);  // the client is terminated when it returns
-    if (result == TESSIK_OK && state->log.headerWritten)
+    if (result == TESSIK_OK && state->log.warningDue)
         ShowLongCellWarning(state->log);
     ReleaseWorkingBuffers(state);
     if (result == TESSIK_OK)

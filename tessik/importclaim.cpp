@@ -1,6 +1,8 @@
 // The flag that lets one export call run at a time.
 #include "importclaim.h"
 
+#include <windows.h>
+
 namespace {
 
 LONG callRunning;  // 1 while one of the exports runs

@@ -6,8 +6,6 @@
 #ifndef TESSIK_IMPORTCLAIM_H
 #define TESSIK_IMPORTCLAIM_H
 
-#include <windows.h>
-
 class ImportCall {
 public:
     ImportCall();

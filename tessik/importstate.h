@@ -56,7 +56,7 @@ struct EarlierTables {
 };
 
 struct LongCellLog {
-    DWORD headerWritten;  // the warning is due
+    DWORD warningDue;  // the warning box, naming path, is to be shown
     char path[TESSIK_LOG_PATH_SIZE];  // the file the warning names
     DWORD wrote;  // this import has written to the file at path ...
     DWORD end;    // ... which then ended here

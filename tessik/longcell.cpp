@@ -144,7 +144,7 @@ static HANDLE OpenLog(const char* path, LongCellLog* log)
 
 void ForgetLongCellLog(LongCellLog* log)
 {
-    log->headerWritten = 0;
+    log->warningDue = 0;
     log->wrote = 0;
     log->end = 0;
     log->waited = 0;
@@ -158,7 +158,7 @@ void LogLongCell(const ViewNames& names, LongCellLog* log, const char* text, DWO
         return;
     HANDLE file = OpenLog(path, log);
     if (file == INVALID_HANDLE_VALUE) {
-        log->headerWritten = 1;  // the warning names a file all the same: this one, unless another takes the texts
+        log->warningDue = 1;  // the warning names a file all the same: this one, unless another takes the texts
         if (!log->wrote)
             lstrcpyA(log->path, path);
         for (int next = directory + 1; file == INVALID_HANDLE_VALUE; ++next) {
@@ -184,7 +184,7 @@ void LogLongCell(const ViewNames& names, LongCellLog* log, const char* text, DWO
     CloseHandle(file);
     lstrcpyA(log->path, path);
     log->wrote = 1;
-    log->headerWritten = 1;
+    log->warningDue = 1;
 }
 
 DWORD LongCellKeptLength(const char* text, DWORD length)

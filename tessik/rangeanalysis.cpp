@@ -11,7 +11,6 @@
 #include "textwalk.h"
 #include "viewaccess.h"
 
-
 namespace {
 
 // Host text to the client's character set into a name field of TESSIK_NAME_SIZE

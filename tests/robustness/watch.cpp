@@ -96,13 +96,15 @@ bool RefusedReleaseExplains(const std::string& call, const TAMBY_DIAGNOSTICS& be
 
 namespace {
 
+// Each live block with the number of its allocation: a block allocated again at a
+// freed block's address has a number of its own.
+using Live = std::unordered_map<const void*, unsigned long long>;
+
 struct Watched {
     const BYTE* begin;
     const BYTE* end;
     HMODULE module;
-    // Each live block with the number of its allocation: a block allocated again at a
-    // freed block's address has a number of its own.
-    std::unordered_map<const void*, unsigned long long> live;
+    Live live;
 };
 
 struct Blocks {
@@ -145,23 +147,20 @@ void ValidateBlock(void* block)
         HeapValidate(RuntimeHeap(), 0, block);
 }
 
-using Live = std::unordered_map<const void*, unsigned long long>;
-
 void Insert(Live& live, const void* block)
 {
     live[block] = ++All().allocations;
 }
 
-// The block at old, moved to block, keeps its number; false when old is not live.
-bool Move(Live& live, const void* old, const void* block)
+// The block at old, moved to block, keeps its number; nothing when old is not live.
+void Move(Live& live, const void* old, const void* block)
 {
     auto found = live.find(old);
     if (found == live.end())
-        return false;
+        return;
     unsigned long long serial = found->second;
     live.erase(found);
     live[block] = serial;
-    return true;
 }
 
 // Runs note on the live set of the module that holds caller, if it is watched.
@@ -195,9 +194,7 @@ HGLOBAL WINAPI CountGlobalReAlloc(HGLOBAL old, SIZE_T size, UINT flags)
 {
     HGLOBAL block = reinterpret_cast<HGLOBAL(WINAPI*)(HGLOBAL, SIZE_T, UINT)>(All().globalReAlloc)(old, size, flags);
     if (block && block != old) {
-        Track(__builtin_return_address(0), [&](Live& live) {
-            Move(live, old, block);
-        });
+        Track(__builtin_return_address(0), [&](Live& live) { Move(live, old, block); });
     }
     return block;
 }

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +68,7 @@ SIZE_T ProcessHeapBytes()
     return bytes;
 }
 
-// The three calls of a call that overlaps a running one, each refused untouched.
+// The three calls made while another call runs, each refused untouched.
 struct Refusal {
     int make = -1;
     DWORD columns = kUntouchedCount;
